@@ -1,0 +1,123 @@
+// What a version-800 plug-in's source includes: the records, the host's service table, the
+// frame's routines and shared callbacks, and constant builders that keep each gauge's data
+// reading like its table. A plug-in defines `gauge_header`; the frame exports ImportTable and
+// Linkage around it.
+#pragma once
+
+#include "host_services.h"
+
+extern "C" {
+
+// Defined by each plug-in: its one gauge header, which the frame's Linkage lists.
+extern GaugeHeader gauge_header;
+
+// The frame's header routines: each forwards the root element to the host entry of its phase.
+uint32_t GAUGE_CALL forward_query();
+uint32_t GAUGE_CALL forward_install(uint32_t argument);
+uint32_t GAUGE_CALL forward_initialize();
+uint32_t GAUGE_CALL forward_update();
+uint32_t GAUGE_CALL forward_generate(uint32_t argument);
+uint32_t GAUGE_CALL forward_draw();
+uint32_t GAUGE_CALL forward_kill();
+
+// Module routines; they do nothing.
+void GAUGE_CALL on_module_load();
+void GAUGE_CALL on_module_unload();
+
+// The service callback of every gauge but the flap lever: accepts any id, does nothing.
+void GAUGE_CALL default_service(uint32_t unused_1, uint32_t service_id, uint32_t unused_2);
+
+// Returns the element's first bound variable's value (element byte 72) unchanged.
+double GAUGE_CALL bound_value(ElementHeader* element);
+
+// The host's service table, read afresh from ImportTable.services at every call.
+HostServices* host_services();
+
+}  // extern "C"
+
+// ---------------------------------------------------------------- builders
+
+// The version-800 header: the seven forwarding routines, size 100, the gauge's mouse list and
+// its service callback.
+constexpr GaugeHeader gauge_header_800(const char* name, ElementHeader** root_cell, MouseArea* mouse_areas,
+                                       ServiceCallback service_callback = default_service) {
+  GaugeHeader h{};
+  h.version = GAUGE_VERSION_800;
+  h.name = name;
+  h.root_cell = root_cell;
+  h.query = forward_query;
+  h.install = forward_install;
+  h.initialize = forward_initialize;
+  h.update = forward_update;
+  h.generate = forward_generate;
+  h.draw = forward_draw;
+  h.kill = forward_kill;
+  h.size_x = GAUGE_SIZE_X_800;
+  h.size_y = 0;
+  h.mouse_areas = mouse_areas;
+  h.service_callback = service_callback;
+  return h;
+}
+
+// An element header of a version-800 gauge: draw flags 0x83 unless given, offset 0,0 unless a
+// needle gives its pivot.
+constexpr ElementHeader element_header(ElementKind kind, uint32_t bitmap_id, int32_t x, int32_t y,
+                                       ElementHeader** children, FailureEntry* failures,
+                                       uint32_t draw_flags = DRAW_FLAGS_800, int32_t offset_x = 0,
+                                       int32_t offset_y = 0) {
+  ElementHeader e{};
+  e.kind = kind;
+  e.bitmap_id = bitmap_id;
+  e.position_x = x;
+  e.position_y = y;
+  e.offset_x = offset_x;
+  e.offset_y = offset_y;
+  e.gauge = &gauge_header;
+  e.children = children;
+  e.failures = failures;
+  e.draw_flags = draw_flags;
+  return e;
+}
+
+// The background of every version-800 gauge: bitmap 0x100 at 0,0.
+inline constexpr uint32_t BACKGROUND_BITMAP = 0x100;
+constexpr StaticImageElement background_image(ElementHeader** children, FailureEntry* failures) {
+  StaticImageElement s{};
+  s.header = element_header(KIND_STATIC_IMAGE, BACKGROUND_BITMAP, 0, 0, children, failures);
+  return s;
+}
+
+constexpr BoundVariable bound_variable(uint32_t id) {
+  BoundVariable v{};
+  v.id = id;
+  return v;
+}
+
+// Mouse-area records.
+constexpr MouseArea area_structural(AreaKind kind) {
+  MouseArea a{};
+  a.kind = kind;
+  a.cursor = POINTER_NONE;
+  return a;
+}
+constexpr MouseArea area_group_begin() { return area_structural(AREA_GROUP_BEGIN); }
+constexpr MouseArea area_group_end() { return area_structural(AREA_GROUP_END); }
+constexpr MouseArea area_list_end() { return area_structural(AREA_LIST_END); }
+constexpr MouseArea area_child(int32_t x, int32_t y, int32_t width, int32_t height, int32_t cursor,
+                               uint32_t event_mask, PointerHandler handler) {
+  MouseArea a{};
+  a.kind = AREA_CHILD;
+  a.x = x;
+  a.y = y;
+  a.width = width;
+  a.height = height;
+  a.cursor = cursor;
+  a.event_mask = event_mask;
+  a.pointer_handler = handler;
+  return a;
+}
+
+// Fires a key event through the host's table, read at the moment of the call.
+inline void fire_key_event(uint32_t event_id, int32_t value) {
+  host_services()->fire_key_event(event_id, value);
+}

@@ -1,0 +1,52 @@
+// The host's panel service table, reached through ImportTable.services. Entries are addressed
+// by byte offset; words the gauges never call are reserved.
+#pragma once
+
+#include "records.h"
+
+#pragma pack(push, 4)
+
+using ElementsEntry = uint32_t(GAUGE_CALL*)(ElementHeader* root);
+using ElementsEntryArg = uint32_t(GAUGE_CALL*)(ElementHeader* root, uint32_t argument);
+using MouseAreasBindEntry = uint32_t(GAUGE_CALL*)(MouseArea* areas, GaugeHeader* gauge, uint32_t image_handle_plus_4);
+using MouseAreasEntry = uint32_t(GAUGE_CALL*)(MouseArea* areas, GaugeHeader* gauge);
+using FireKeyEventEntry = uint32_t(GAUGE_CALL*)(uint32_t event_id, int32_t value);
+using VariableEntry = uint32_t(GAUGE_CALL*)(BoundVariable* variable);
+
+struct HostServices {
+  uint32_t reserved_0[24];
+  ElementsEntry elements_query;             // 0x60
+  ElementsEntryArg elements_install;        // 0x64: sets the root image's image_handle
+  ElementsEntry elements_initialize;        // 0x68
+  ElementsEntry elements_update;            // 0x6C
+  ElementsEntryArg elements_generate;       // 0x70
+  ElementsEntry elements_draw;              // 0x74
+  uint32_t reserved_30;
+  ElementsEntry elements_kill;              // 0x7C
+  MouseAreasBindEntry mouse_areas_bind;     // 0x80
+  MouseAreasEntry mouse_areas_add;          // 0x84
+  MouseAreasEntry mouse_areas_remove;       // 0x88
+  uint32_t reserved_35;
+  FireKeyEventEntry fire_key_event;         // 0x90
+  uint32_t reserved_37;
+  VariableEntry bind_variable;              // 0x98
+  uint32_t reserved_39;
+  VariableEntry refresh_variable;           // 0xA0: on return the record's value is current
+};
+inline constexpr size_t HOST_SERVICES_WORDS = 41;
+CHECK_SIZE(HostServices, HOST_SERVICES_WORDS * 4);
+CHECK_OFFSET(HostServices, elements_query, 0x60);
+CHECK_OFFSET(HostServices, elements_install, 0x64);
+CHECK_OFFSET(HostServices, elements_initialize, 0x68);
+CHECK_OFFSET(HostServices, elements_update, 0x6C);
+CHECK_OFFSET(HostServices, elements_generate, 0x70);
+CHECK_OFFSET(HostServices, elements_draw, 0x74);
+CHECK_OFFSET(HostServices, elements_kill, 0x7C);
+CHECK_OFFSET(HostServices, mouse_areas_bind, 0x80);
+CHECK_OFFSET(HostServices, mouse_areas_add, 0x84);
+CHECK_OFFSET(HostServices, mouse_areas_remove, 0x88);
+CHECK_OFFSET(HostServices, fire_key_event, 0x90);
+CHECK_OFFSET(HostServices, bind_variable, 0x98);
+CHECK_OFFSET(HostServices, refresh_variable, 0xA0);
+
+#pragma pack(pop)

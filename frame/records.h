@@ -1,0 +1,358 @@
+// Record layouts the host reads from a plug-in, defined once for every plug-in and for our host.
+// Little-endian, 4-byte packing, 32-bit pointers: a 64-bit float may sit on a 4-byte boundary.
+#pragma once
+
+#include "abi.h"
+
+#pragma pack(push, 4)
+
+struct ElementHeader;
+struct GaugeHeader;
+struct BoundVariable;
+struct MouseArea;
+struct HostServices;
+
+// ---------------------------------------------------------------- callback shapes
+
+struct PointerPosition {
+  int32_t x;  // pointer column in gauge pixels
+  int32_t y;  // pointer row in gauge pixels, growing downward
+};
+
+// Turns the variable bound to an element into the value the element shows.
+using ValueCallback = double(GAUGE_CALL*)(ElementHeader* element);
+// The older interface's needle callback: takes the needle's bound variable.
+using VariableCallback = double(GAUGE_CALL*)(BoundVariable* variable);
+// Called for the mouse area under the pointer; the second word is never read.
+using PointerHandler = uint32_t(GAUGE_CALL*)(PointerPosition* position, uint32_t unused);
+// Called with a service id (the second word); the first and third are never read.
+using ServiceCallback = void(GAUGE_CALL*)(uint32_t unused_1, uint32_t service_id, uint32_t unused_2);
+// Header routines: query, initialize, update, draw, kill take nothing; install and generate one word.
+using PhaseRoutine = uint32_t(GAUGE_CALL*)();
+using PhaseRoutineArg = uint32_t(GAUGE_CALL*)(uint32_t argument);
+// Module load and unload routines.
+using ModuleRoutine = void(GAUGE_CALL*)();
+
+CHECK_SIZE(PointerPosition, 8);
+CHECK_OFFSET(PointerPosition, y, 4);
+
+// ---------------------------------------------------------------- exported records
+
+inline constexpr uint32_t IMPORT_SERVICES_ID = 0x0F;
+inline constexpr uint32_t LINKAGE_RECORD_ID = 0x13;
+inline constexpr uint32_t LINKAGE_VERSION_800 = 0x800;
+inline constexpr uint32_t GAUGE_VERSION_800 = 800;
+inline constexpr uint32_t GAUGE_SIZE_X_800 = 100;
+
+// Exported as "ImportTable": the host writes the address of its service table into `services`.
+struct ImportTable {
+  uint32_t services_id;   // 0x0F
+  HostServices* services; // written by the host before any plug-in routine runs
+  uint32_t end_id;        // all-zero entry ends the list
+  void* end_pointer;
+};
+CHECK_SIZE(ImportTable, 16);
+CHECK_OFFSET(ImportTable, services, 4);
+CHECK_OFFSET(ImportTable, end_id, 8);
+CHECK_OFFSET(ImportTable, end_pointer, 12);
+
+// Exported as "Linkage": names the module routines and the plug-in's one gauge header.
+struct Linkage {
+  uint32_t record_id;  // 0x13
+  ModuleRoutine load_routine;
+  ModuleRoutine unload_routine;
+  uint32_t reserved_1;
+  uint32_t reserved_2;
+  uint32_t version;         // 0x800 beside a version-800 header
+  GaugeHeader* gauges[2];   // the one header, then 0
+};
+CHECK_SIZE(Linkage, 32);
+CHECK_OFFSET(Linkage, load_routine, 4);
+CHECK_OFFSET(Linkage, unload_routine, 8);
+CHECK_OFFSET(Linkage, reserved_1, 12);
+CHECK_OFFSET(Linkage, reserved_2, 16);
+CHECK_OFFSET(Linkage, version, 20);
+CHECK_OFFSET(Linkage, gauges, 24);
+
+// The version-800 gauge header: 49 words.
+struct GaugeHeader {
+  uint32_t version;            // 800
+  const char* name;            // the gauge name, NUL-terminated ASCII
+  ElementHeader** root_cell;   // one word holding the root element's address
+  PhaseRoutine query;
+  PhaseRoutineArg install;
+  PhaseRoutine initialize;
+  PhaseRoutine update;
+  PhaseRoutineArg generate;
+  PhaseRoutine draw;
+  PhaseRoutine kill;
+  uint32_t reserved_1;
+  uint32_t size_x;             // 100
+  uint32_t size_y;             // 0
+  uint32_t reserved_2[7];
+  MouseArea* mouse_areas;
+  ServiceCallback service_callback;
+  uint32_t reserved_3[27];
+};
+CHECK_SIZE(GaugeHeader, 196);
+CHECK_OFFSET(GaugeHeader, name, 4);
+CHECK_OFFSET(GaugeHeader, root_cell, 8);
+CHECK_OFFSET(GaugeHeader, query, 12);
+CHECK_OFFSET(GaugeHeader, install, 16);
+CHECK_OFFSET(GaugeHeader, initialize, 20);
+CHECK_OFFSET(GaugeHeader, update, 24);
+CHECK_OFFSET(GaugeHeader, generate, 28);
+CHECK_OFFSET(GaugeHeader, draw, 32);
+CHECK_OFFSET(GaugeHeader, kill, 36);
+CHECK_OFFSET(GaugeHeader, reserved_1, 40);
+CHECK_OFFSET(GaugeHeader, size_x, 44);
+CHECK_OFFSET(GaugeHeader, size_y, 48);
+CHECK_OFFSET(GaugeHeader, reserved_2, 52);
+CHECK_OFFSET(GaugeHeader, mouse_areas, 80);
+CHECK_OFFSET(GaugeHeader, service_callback, 84);
+CHECK_OFFSET(GaugeHeader, reserved_3, 88);
+
+// ---------------------------------------------------------------- elements
+
+enum ElementKind : uint32_t {
+  KIND_STATIC_IMAGE = 0,
+  KIND_NEEDLE = 1,
+  KIND_SLIDER = 3,
+  KIND_ICON = 4,
+};
+
+// Draw flag bits. Only DRAW_FLAG_SUPPRESS has a meaning to gauge code: while it is set the
+// host does not show the element. The others are handed to the host as they stand.
+inline constexpr uint32_t DRAW_FLAG_BIT_0 = 0x1;
+inline constexpr uint32_t DRAW_FLAG_BIT_1 = 0x2;
+inline constexpr uint32_t DRAW_FLAG_BIT_7 = 0x80;
+inline constexpr uint32_t DRAW_FLAG_BIT_14 = 0x4000;
+inline constexpr uint32_t DRAW_FLAG_SUPPRESS = 0x40000000;
+// The draw flag values in use.
+inline constexpr uint32_t DRAW_FLAGS_800 = DRAW_FLAG_BIT_7 | DRAW_FLAG_BIT_1 | DRAW_FLAG_BIT_0;  // 0x83
+inline constexpr uint32_t DRAW_FLAGS_800_AIRSPEED = DRAW_FLAGS_800 | DRAW_FLAG_BIT_14;           // 0x4083
+inline constexpr uint32_t DRAW_FLAGS_610_DIAL = DRAW_FLAG_BIT_14 | DRAW_FLAG_BIT_0;              // 0x4001
+inline constexpr uint32_t DRAW_FLAGS_610 = DRAW_FLAG_BIT_14 | DRAW_FLAG_BIT_1 | DRAW_FLAG_BIT_0; // 0x4003
+
+// One failure list entry; an entry whose condition is 0 ends the list.
+struct FailureEntry {
+  uint32_t condition;
+  uint32_t response;
+  uint32_t reserved;
+};
+CHECK_SIZE(FailureEntry, 12);
+CHECK_OFFSET(FailureEntry, response, 4);
+CHECK_OFFSET(FailureEntry, reserved, 8);
+
+// The first 15 words of every element record.
+struct ElementHeader {
+  uint32_t kind;              // ElementKind
+  uint32_t bitmap_id;         // bitmap resource id in the same plug-in
+  int32_t position_x;         // where the picture is placed (a needle: its pivot on the gauge)
+  int32_t position_y;
+  int32_t reserved_1[2];
+  int32_t offset_x;           // a needle's pivot inside its own picture; 0 elsewhere
+  int32_t offset_y;
+  GaugeHeader* gauge;         // the owning gauge's header
+  uint32_t reserved_2;
+  ElementHeader** children;   // element pointers ended by 0; 0 on a leaf
+  FailureEntry* failures;     // ended by an entry whose condition is 0
+  uint32_t draw_flags;
+  uint32_t reserved_3;
+  uint32_t reserved_4;
+};
+CHECK_SIZE(ElementHeader, 60);
+CHECK_OFFSET(ElementHeader, bitmap_id, 4);
+CHECK_OFFSET(ElementHeader, position_x, 8);
+CHECK_OFFSET(ElementHeader, position_y, 12);
+CHECK_OFFSET(ElementHeader, reserved_1, 16);
+CHECK_OFFSET(ElementHeader, offset_x, 24);
+CHECK_OFFSET(ElementHeader, offset_y, 28);
+CHECK_OFFSET(ElementHeader, gauge, 32);
+CHECK_OFFSET(ElementHeader, reserved_2, 36);
+CHECK_OFFSET(ElementHeader, children, 40);
+CHECK_OFFSET(ElementHeader, failures, 44);
+CHECK_OFFSET(ElementHeader, draw_flags, 48);
+CHECK_OFFSET(ElementHeader, reserved_3, 52);
+CHECK_OFFSET(ElementHeader, reserved_4, 56);
+
+// Binds an element, or a gauge on its own, to one host variable.
+struct BoundVariable {
+  uint32_t id;         // host variable number; 0 means no variable
+  uint32_t reserved_1;
+  uint32_t reserved_2;
+  double value;        // written by the host before the value callback runs
+  double reserved_3;
+};
+CHECK_SIZE(BoundVariable, 28);
+CHECK_OFFSET(BoundVariable, reserved_1, 4);
+CHECK_OFFSET(BoundVariable, reserved_2, 8);
+CHECK_OFFSET(BoundVariable, value, 12);
+CHECK_OFFSET(BoundVariable, reserved_3, 20);
+
+// A picture shown at its position; version 800.
+struct StaticImageElement {
+  ElementHeader header;     // kind 0
+  uint32_t image_handle;    // set by the host during elements_install
+  uint32_t host_state[8];
+};
+CHECK_SIZE(StaticImageElement, 96);
+CHECK_OFFSET(StaticImageElement, image_handle, 60);
+CHECK_OFFSET(StaticImageElement, host_state, 64);
+
+// What needles, sliders and icons have in common: the first bound variable at byte 60.
+struct VariableElement {
+  ElementHeader header;
+  BoundVariable variable;
+};
+CHECK_OFFSET(VariableElement, variable, 60);
+static_assert(offsetof(VariableElement, variable) + offsetof(BoundVariable, value) == 72);
+
+// One point of a needle's table: the value shown when the needle points at x, y.
+struct NonlinearityEntry {
+  int32_t x;
+  int32_t y;
+  double value;
+  uint32_t reserved[2];
+};
+CHECK_SIZE(NonlinearityEntry, 24);
+CHECK_OFFSET(NonlinearityEntry, y, 4);
+CHECK_OFFSET(NonlinearityEntry, value, 8);
+CHECK_OFFSET(NonlinearityEntry, reserved, 16);
+
+struct AuxPoint {
+  int32_t x;
+  int32_t y;
+};
+
+// A needle the host turns about its pivot; version 800, 59 words.
+struct NeedleElement {
+  ElementHeader header;                // kind 1
+  BoundVariable variable;
+  VariableCallback variable_callback;  // 0 in version 800
+  uint32_t reserved_1[3];
+  AuxPoint aux_point;
+  NonlinearityEntry* table;
+  uint32_t table_count;
+  uint32_t aux_setting;
+  uint32_t host_state[25];
+  ValueCallback value_callback;
+  uint32_t reserved_2[2];
+};
+CHECK_SIZE(NeedleElement, 236);
+CHECK_OFFSET(NeedleElement, variable, 60);
+CHECK_OFFSET(NeedleElement, variable_callback, 88);
+CHECK_OFFSET(NeedleElement, reserved_1, 92);
+CHECK_OFFSET(NeedleElement, aux_point, 104);
+CHECK_OFFSET(NeedleElement, table, 112);
+CHECK_OFFSET(NeedleElement, table_count, 116);
+CHECK_OFFSET(NeedleElement, aux_setting, 120);
+CHECK_OFFSET(NeedleElement, host_state, 124);
+CHECK_OFFSET(NeedleElement, value_callback, 224);
+CHECK_OFFSET(NeedleElement, reserved_2, 228);
+
+// A picture the host moves by the values of its x and y variables; 48 words.
+struct SliderElement {
+  ElementHeader header;            // kind 3
+  BoundVariable x_variable;        // id 0 in every slider
+  void* x_variable_callback;       // 0
+  double x_scale;                  // 0.0
+  uint32_t reserved_1;
+  BoundVariable y_variable;        // the host variable the slider shows
+  void* y_variable_callback;       // 0
+  double y_scale;                  // pixels per unit of value
+  uint32_t reserved_2;
+  uint32_t host_state_1[5];
+  ValueCallback x_value_callback;  // bound_value
+  ValueCallback y_value_callback;  // y_bound_value
+  uint32_t host_state_2[4];
+};
+CHECK_SIZE(SliderElement, 192);
+CHECK_OFFSET(SliderElement, x_variable, 60);
+CHECK_OFFSET(SliderElement, x_variable_callback, 88);
+CHECK_OFFSET(SliderElement, x_scale, 92);
+CHECK_OFFSET(SliderElement, reserved_1, 100);
+CHECK_OFFSET(SliderElement, y_variable, 104);
+CHECK_OFFSET(SliderElement, y_variable_callback, 132);
+CHECK_OFFSET(SliderElement, y_scale, 136);
+CHECK_OFFSET(SliderElement, reserved_2, 144);
+CHECK_OFFSET(SliderElement, host_state_1, 148);
+CHECK_OFFSET(SliderElement, x_value_callback, 168);
+CHECK_OFFSET(SliderElement, y_value_callback, 172);
+CHECK_OFFSET(SliderElement, host_state_2, 176);
+static_assert(offsetof(SliderElement, y_variable) + offsetof(BoundVariable, value) == 116);
+
+// Denominator of every slider's y scale.
+inline constexpr int32_t LEVER_FULL_SCALE = 16384;
+
+// One of two pictures, chosen by the value the value callback returns; version 800, 35 words.
+struct IconElement {
+  ElementHeader header;             // kind 4; bitmap_id is picture 0, bitmap_id + 1 picture 1
+  BoundVariable variable;
+  void* variable_callback;          // 0
+  uint32_t display_mode;            // 3
+  uint32_t reserved_1[4];
+  uint32_t picture_count;           // 2
+  uint32_t reserved_2[4];
+  ValueCallback value_callback;
+  uint32_t reserved_3;
+};
+CHECK_SIZE(IconElement, 140);
+CHECK_OFFSET(IconElement, variable, 60);
+CHECK_OFFSET(IconElement, variable_callback, 88);
+CHECK_OFFSET(IconElement, display_mode, 92);
+CHECK_OFFSET(IconElement, reserved_1, 96);
+CHECK_OFFSET(IconElement, picture_count, 112);
+CHECK_OFFSET(IconElement, reserved_2, 116);
+CHECK_OFFSET(IconElement, value_callback, 132);
+CHECK_OFFSET(IconElement, reserved_3, 136);
+
+inline constexpr uint32_t ICON_DISPLAY_MODE = 3;
+inline constexpr uint32_t ICON_PICTURE_COUNT = 2;
+
+// ---------------------------------------------------------------- mouse areas
+
+enum AreaKind : uint32_t {
+  AREA_LIST_END = 0,
+  AREA_GROUP_BEGIN = 1,
+  AREA_CHILD = 2,
+  AREA_GROUP_END = 3,
+};
+
+// Pointer shapes handed to the host.
+inline constexpr int32_t POINTER_NONE = -1;
+inline constexpr int32_t POINTER_RAISE = 1;
+inline constexpr int32_t POINTER_LOWER = 2;
+inline constexpr int32_t POINTER_ACTION = 5;
+
+// Event mask bits handed to the host.
+inline constexpr uint32_t MASK_CLICK = 0x20000000;
+inline constexpr uint32_t MASK_LEVER = 0x00800000;   // the handler follows the pointer while the button is held
+inline constexpr uint32_t MASK_BIT_21 = 0x00200000;  // carried by the flap indicator's middle areas
+
+struct MouseArea {
+  uint32_t kind;  // AreaKind
+  int32_t x;
+  int32_t y;
+  int32_t width;
+  int32_t height;
+  int32_t cursor;
+  uint32_t reserved_1;
+  uint32_t event_mask;
+  uint32_t reserved_2;
+  PointerHandler pointer_handler;
+  uint32_t reserved_3;
+};
+CHECK_SIZE(MouseArea, 44);
+CHECK_OFFSET(MouseArea, x, 4);
+CHECK_OFFSET(MouseArea, y, 8);
+CHECK_OFFSET(MouseArea, width, 12);
+CHECK_OFFSET(MouseArea, height, 16);
+CHECK_OFFSET(MouseArea, cursor, 20);
+CHECK_OFFSET(MouseArea, reserved_1, 24);
+CHECK_OFFSET(MouseArea, event_mask, 28);
+CHECK_OFFSET(MouseArea, reserved_2, 32);
+CHECK_OFFSET(MouseArea, pointer_handler, 36);
+CHECK_OFFSET(MouseArea, reserved_3, 40);
+
+#pragma pack(pop)
