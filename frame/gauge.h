@@ -30,6 +30,9 @@ void GAUGE_CALL default_service(uint32_t unused_1, uint32_t service_id, uint32_t
 // Returns the element's first bound variable's value (element byte 72) unchanged.
 double GAUGE_CALL bound_value(ElementHeader* element);
 
+// A slider's y value callback: returns the y variable's value (element byte 116) unchanged.
+double GAUGE_CALL y_bound_value(ElementHeader* element);
+
 // The host's service table, read afresh from ImportTable.services at every call.
 HostServices* host_services();
 
