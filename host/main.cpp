@@ -1,0 +1,2 @@
+// gauge_host: placeholder until the command-line interface lands.
+int main() { return 2; }

@@ -1,0 +1,2 @@
+// Loading and checking a plug-in (being written).
+#include "host.h"
