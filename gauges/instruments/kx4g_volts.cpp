@@ -1,0 +1,27 @@
+// kx4g_volts: the battery voltmeter. Its needle shows its variable unchanged.
+#include "needle.h"
+#include "volts_table.h"
+
+extern "C" {
+
+extern NeedleElement volts_needle;
+
+constinit NonlinearityEntry volts_table[] = {table_entry(volts_place.entry[0]), table_entry(volts_place.entry[1])};
+
+constinit FailureEntry volts_background_failures[] = {FAILURE_LIST_END};
+constinit FailureEntry volts_needle_failures[] = {FAILURE_LIST_END};
+
+constinit ElementHeader* volts_background_children[] = {&volts_needle.header, nullptr};
+
+// The chain, root first. A needle: bitmap, place, variable, table, value callback, draw flags.
+constinit StaticImageElement volts_background = background_image(volts_background_children, volts_background_failures);
+constinit NeedleElement volts_needle = needle(0x1100, volts_place, 752, volts_table, bound_value, 0x83,
+                                              nullptr, volts_needle_failures);
+
+constinit ElementHeader* volts_root_cell = &volts_background.header;
+
+constinit MouseArea volts_mouse_areas[] = {area_group_begin(), area_group_end(), area_list_end()};
+
+constinit GaugeHeader gauge_header = gauge_header_800("kx4g_volts", &volts_root_cell, volts_mouse_areas);
+
+}  // extern "C"
