@@ -230,8 +230,10 @@ const MouseArea* Host::hit(int x, int y) const {
 }
 
 namespace {
-HandlerCall call_handler(const MouseArea* area, int x, int y, const std::vector<KeyEvent>& events) {
+HandlerCall call_handler(const MouseArea* area, int x, int y, const std::vector<KeyEvent>& events,
+                         const std::vector<TraceEntry>& trace) {
   HandlerCall call;
+  call.trace_begin = trace.size();
   call.area = area;
   call.x = x;
   call.y = y;
@@ -239,6 +241,7 @@ HandlerCall call_handler(const MouseArea* area, int x, int y, const std::vector<
   PointerPosition position{x, y};
   call.result = area->pointer_handler(&position, 0);
   call.events.assign(events.begin() + before, events.end());
+  call.trace_end = trace.size();
   return call;
 }
 }  // namespace
@@ -249,9 +252,10 @@ HandlerCall Host::click(int x, int y) {
     HandlerCall none;
     none.x = x;
     none.y = y;
+    none.trace_begin = none.trace_end = trace_.size();
     return none;
   }
-  return call_handler(area, x, y, key_events_);
+  return call_handler(area, x, y, key_events_, trace_);
 }
 
 std::vector<HandlerCall> Host::drag(const std::vector<std::pair<int, int>>& points) {
@@ -261,7 +265,7 @@ std::vector<HandlerCall> Host::drag(const std::vector<std::pair<int, int>>& poin
   const MouseArea* pressed = calls[0].area;
   if (pressed == nullptr || !(pressed->event_mask & MASK_LEVER)) return calls;
   // The button is held: the pressed area follows the pointer wherever it goes.
-  for (size_t i = 1; i < points.size(); ++i) calls.push_back(call_handler(pressed, points[i].first, points[i].second, key_events_));
+  for (size_t i = 1; i < points.size(); ++i) calls.push_back(call_handler(pressed, points[i].first, points[i].second, key_events_, trace_));
   return calls;
 }
 

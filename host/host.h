@@ -113,6 +113,8 @@ struct HandlerCall {
   int y = 0;
   uint32_t result = 0;
   std::vector<KeyEvent> events;     // key events fired during the call, in order
+  size_t trace_begin = 0;           // the host entry calls the handler made: trace()[begin, end)
+  size_t trace_end = 0;
 };
 
 class Host {
