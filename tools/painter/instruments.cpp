@@ -30,6 +30,8 @@ struct Colour {
 constexpr Colour FACE_NAVY{8, 8, 24};    // dual MP, cylinder-head, airspeed and engine dials
 constexpr Colour FACE_SLATE{8, 16, 24};  // ammeter and voltmeter
 constexpr Colour MARK_WHITE{240, 240, 236};
+// Needles are a shade brighter than the marks, so a needle stays distinct over a mark.
+constexpr Colour NEEDLE_WHITE{252, 252, 250};
 constexpr Colour ARC_GREEN{20, 170, 60};
 constexpr Colour ARC_YELLOW{235, 200, 20};
 constexpr Colour LINE_RED{225, 35, 30};
@@ -208,12 +210,12 @@ void hub_needle(const std::string& path, int width, int height, const NeedlePlac
   double tip = width;
   // The tail, counterweight-shaped, left of the hub.
   blade(cr, px, px - 24, py, 4.5, 3.0, HUB_DARK);
-  blade(cr, px + 6, tip, py, 3.2, 1.2, MARK_WHITE);
+  blade(cr, px + 6, tip, py, 3.2, 1.2, NEEDLE_WHITE);
   if (!letter.empty()) {
     // A broader white patch carrying the letter in the face's colour.
     double lx = px + 36;
     cairo_new_path(cr);
-    set(cr, MARK_WHITE);
+    set(cr, NEEDLE_WHITE);
     cairo_move_to(cr, lx - 12, py - 3.2);
     cairo_line_to(cr, lx - 7, py - 7.5);
     cairo_line_to(cr, lx + 7, py - 7.5);
@@ -298,7 +300,7 @@ void paint_cyl_temp(const std::string& root) {
   // pivots (columns 3 to 4, rows 5 to 6).
   Canvas needle(92, 11);
   cairo_t* n = needle.cr();
-  blade(n, 12, 92, 6.0, 2.0, 0.9, MARK_WHITE);
+  blade(n, 12, 92, 6.0, 2.0, 0.9, NEEDLE_WHITE);
   cairo_new_path(n);
   set(n, HUB_DARK);
   cairo_set_line_width(n, 2.2);
@@ -391,7 +393,7 @@ void paint_combo(const std::string& out) {
   Canvas press(68, 11);
   cairo_t* p = press.cr();
   double px = oil_press_place.offset_x + 0.5, py = oil_press_place.offset_y + 0.5;
-  blade(p, 18, 68, py, 2.2, 0.8, MARK_WHITE);
+  blade(p, 18, 68, py, 2.2, 0.8, NEEDLE_WHITE);
   disc(p, px, py, 4.8, HUB_DARK);
   disc(p, px, py, 1.4, Colour{110, 110, 118});
   press.write_bmp(out + "/press_needle.bmp");
@@ -401,7 +403,7 @@ void paint_combo(const std::string& out) {
   Canvas temp(71, 9);
   cairo_t* n = temp.cr();
   double ty = oil_temp_place.offset_y + 0.5;
-  blade(n, 33, 71, ty, 2.0, 0.8, MARK_WHITE);
+  blade(n, 33, 71, ty, 2.0, 0.8, NEEDLE_WHITE);
   disc(n, oil_temp_place.offset_x + 0.5, ty, 2.6, HUB_DARK);
   temp.write_bmp(out + "/oil_temp_needle.bmp");
 }
@@ -429,7 +431,7 @@ void paint_amps(const std::string& root) {
   set(n, GREY_EDGE);
   cairo_rectangle(n, amps_place.offset_x, 4, 99 - amps_place.offset_x, 8);
   cairo_fill(n);
-  set(n, MARK_WHITE);
+  set(n, NEEDLE_WHITE);
   cairo_rectangle(n, amps_place.offset_x + 1, 5, 97 - amps_place.offset_x, 6);
   cairo_fill(n);
   needle.write_bmp(out + "/amps_needle.bmp");
@@ -462,7 +464,7 @@ void paint_volts(const std::string& root) {
   cairo_arc(n, base, py, 8.0, PI / 2, 3 * PI / 2);
   cairo_close_path(n);
   cairo_fill(n);
-  blade(n, base, 115, py, 4.5, 1.0, MARK_WHITE);
+  blade(n, base, 115, py, 4.5, 1.0, NEEDLE_WHITE);
   needle.set_pixel(volts_place.offset_x, volts_place.offset_y,
                    (FACE_SLATE.r << 16) | (FACE_SLATE.g << 8) | FACE_SLATE.b);
   needle.write_bmp(out + "/volts_needle.bmp");
