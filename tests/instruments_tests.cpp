@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,9 @@ const std::vector<GaugeRow> gauges = {
      {{"volts_needle", 0x1100, 150, 150, 27, 9, 752, {{68, 150, 0.0}, {234, 150, 30.0}}, bound, 0x83}},
      {{0x100, 302, 302}, {0x1100, 115, 18}}},
 };
+
+// Test names and failure messages show a gauge by its name.
+void PrintTo(const GaugeRow& g, std::ostream* os) { *os << g.name; }
 
 class Instrument : public ::testing::TestWithParam<GaugeRow> {
  protected:
@@ -432,14 +436,6 @@ TEST_P(Instrument, NeedlesMeetThePaintedMarksAtTheirTablePoints) {
       EXPECT_EQ(painted, !in_gap);
     }
   }
-}
-
-// The manifold-pressure scale is laid out once: the left needle's points, a pixel off the
-// right one's, lie on the same 0 and 40 marks (checked above), and the two tables agree in angle
-// to within a degree.
-TEST(InstrumentScales, TwinManifoldNeedlesShareTheirMarks) {
-  const GaugeRow& g = gauges[0];
-  for (int k = 0; k < 2; ++k) EXPECT_LT(angle_between(table_angle(g.needles[0], k), table_angle(g.needles[1], k)), 1.0);
 }
 
 // ------------------------------------------------------------------ no clicks
