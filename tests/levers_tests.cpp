@@ -4,10 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <cmath>
 #include <cstring>
 #include <limits>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -194,6 +192,11 @@ TEST_P(Levers, RecordsHoldTheGaugesValues) {
     EXPECT_TRUE(l.plugin.contains(reinterpret_cast<const void*>(s.x_value_callback), 1));
     EXPECT_TRUE(l.plugin.contains(reinterpret_cast<const void*>(s.y_value_callback), 1));
   }
+  // The service callback takes any id and does nothing.
+  for (uint32_t id : {0u, 6u, 10u, 0xFFFFFFFFu}) l.host.service(id);
+  EXPECT_TRUE(l.host.trace().empty());
+  EXPECT_TRUE(l.host.key_events().empty());
+
   // Both levers share the frame's two value callbacks.
   EXPECT_EQ(l.slider(1)->x_value_callback, l.slider(2)->x_value_callback);
   EXPECT_EQ(l.slider(1)->y_value_callback, l.slider(2)->y_value_callback);
@@ -496,16 +499,15 @@ TEST_P(Levers, LeversAreDrawnMovedByValueTimesScale) {
   if (bits(scale_right) == SCALE_90) settings.push_back({16384, 8192});
   for (Setting s : settings) {
     SCOPED_TRACE("left " + std::to_string(s.left) + ", right " + std::to_string(s.right));
-    const double rows_left = s.left * scale_left, rows_right = s.right * scale_right;
+    const int left_row = g.left.y + static_cast<int>(s.left * scale_left);
+    const int right_row = g.right.y + static_cast<int>(s.right * scale_right);
     l.host.set_variable(g.left.variable, s.left);
     l.host.set_variable(g.right.variable, s.right);
     host::Image image = l.host.render();
     EXPECT_EQ(image.width, g.pictures[0].width);
     EXPECT_EQ(image.height, 248);
-    EXPECT_EQ(found_row(image, left, g.left.x, g.left.y + static_cast<int>(rows_left)),
-              g.left.y + static_cast<int>(rows_left));
-    EXPECT_EQ(found_row(image, right, g.right.x, g.right.y + static_cast<int>(rows_right)),
-              g.right.y + static_cast<int>(rows_right));
+    EXPECT_EQ(found_row(image, left, g.left.x, left_row), left_row);
+    EXPECT_EQ(found_row(image, right, g.right.x, right_row), right_row);
   }
 }
 
