@@ -1,4 +1,8 @@
-# add_gauge(<name> SOURCES <files...> RC <file.rc> [BITMAPS <files...>])
+# add_gauge(<name> SOURCES <files...> RC <file.rc> [BITMAPS <files...>] [NO_FRAME])
+#
+# NO_FRAME leaves out the version-800 frame: the sources then define the exported records
+# ImportTable and Linkage and the entry dll_entry themselves (test plug-ins with records of
+# their own).
 #
 # Makes the plug-in <name>.gau: a 32-bit PE DLL with no C runtime and no import table, entry
 # point dll_entry, exporting exactly the data records ImportTable and Linkage, its export
@@ -15,7 +19,7 @@ set(GAUGE_LINK_OPTIONS
     -Wl,-T,${CMAKE_SOURCE_DIR}/frame/plugin.ld -Wl,--enable-reloc-section)
 
 function(add_gauge name)
-  cmake_parse_arguments(PARSE_ARGV 1 G "" "RC" "SOURCES;BITMAPS")
+  cmake_parse_arguments(PARSE_ARGV 1 G "NO_FRAME" "RC" "SOURCES;BITMAPS")
   if(NOT G_SOURCES OR NOT G_RC)
     message(FATAL_ERROR "add_gauge(${name}): SOURCES and RC are required")
   endif()
@@ -30,7 +34,12 @@ function(add_gauge name)
     LINK_DEPENDS ${CMAKE_SOURCE_DIR}/frame/plugin.ld)
   target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${GAUGE_COMPILE_OPTIONS}>)
   target_link_options(${name} PRIVATE ${GAUGE_LINK_OPTIONS})
-  target_link_libraries(${name} PRIVATE gauge_frame gcc)
+  if(G_NO_FRAME)
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} PRIVATE gcc)
+  else()
+    target_link_libraries(${name} PRIVATE gauge_frame gcc)
+  endif()
 
   # The .rc names its bitmaps by file name; they are found beside it or in the listed folders.
   set(rc_dirs ${CMAKE_CURRENT_SOURCE_DIR})

@@ -75,6 +75,10 @@ std::string number(double v) {
   if (std::isnan(v)) return "nan";
   if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
   char t[40];
+  if (v == std::trunc(v) && std::fabs(v) < 1e15) {
+    std::snprintf(t, sizeof t, "%.0f", v);
+    return t;
+  }
   std::snprintf(t, sizeof t, "%.17g", v);
   // The shortest text that reads back as the same value.
   for (int precision = 1; precision <= 17; ++precision) {

@@ -36,6 +36,7 @@ std::string system_message(DWORD code) {
                            sizeof text, nullptr);
   std::string s(text, n);
   while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ' || s.back() == '.')) s.pop_back();
+  for (size_t at; (at = s.find("%1")) != std::string::npos;) s.replace(at, 2, "the file");
   if (s.empty()) s = "error " + std::to_string(code);
   return s;
 }
@@ -112,7 +113,7 @@ class RecordCheck {
     header_ = h;
     ElementHeader* root = *h->root_cell;
     if (root == nullptr) fail("GaugeHeader.root_cell: the root cell holds 0, not a root element");
-    element(root, "root element (GaugeHeader.root_cell)");
+    element(root, "root");
     pointer(h->mouse_areas, sizeof(MouseArea), "GaugeHeader.mouse_areas");
     mouse_list(h->mouse_areas);
   }
@@ -132,16 +133,16 @@ class RecordCheck {
   }
 
   void element(ElementHeader* e, const std::string& where) {
-    if (path_.count(e)) fail("ElementHeader.children: the element tree has a cycle (at " + where + ")");
+    if (path_.count(e)) fail("ElementHeader.children: the element tree has a cycle (element " + where + ")");
     if (++count_ > MAX_ELEMENTS)
       fail("ElementHeader.children: more than " + std::to_string(MAX_ELEMENTS) + " elements in the tree");
-    inside(e, sizeof(ElementHeader), where, "the element lies outside the module");
+    inside(e, sizeof(ElementHeader), "ElementHeader (element " + where + ")", "the element lies outside the module");
     size_t size = record_size_800(e->kind);
-    if (size == 0) fail("ElementHeader.kind: " + std::to_string(e->kind) + " is no known element kind (" + where + ")");
+    if (size == 0) fail("ElementHeader.kind: " + std::to_string(e->kind) + " is no known element kind (element " + where + ")");
     std::string record = kind_record(e->kind);
-    inside(e, size, where, "the " + record + " record runs outside the module");
+    inside(e, size, record + " (element " + where + ")", "the record runs outside the module");
     if (e->gauge != header_)
-      fail("ElementHeader.gauge: " + address(e->gauge) + ", expected the gauge header " + address(header_) + " (" +
+      fail("ElementHeader.gauge: " + address(e->gauge) + ", expected the gauge header " + address(header_) + " (element " +
            where + ")");
     if (e->failures != nullptr) failure_list(e->failures, where);
     kind_fields(e, record, where);
@@ -150,12 +151,12 @@ class RecordCheck {
     if (e->children != nullptr) {
       for (size_t i = 0;; ++i) {
         if (i == MAX_CHILDREN) fail("ElementHeader.children: list not ended by 0 within " + std::to_string(MAX_CHILDREN) +
-                                    " entries (" + where + ")");
+                                    " entries (element " + where + ")");
         ElementHeader** slot = e->children + i;
         if (!plugin_.contains(slot, sizeof *slot))
-          fail("ElementHeader.children: the child list runs outside the module (" + where + ")");
+          fail("ElementHeader.children: the child list runs outside the module (element " + where + ")");
         if (*slot == nullptr) break;
-        element(*slot, "child " + std::to_string(i) + " of " + where);
+        element(*slot, where + "." + std::to_string(i));
       }
     }
     path_.erase(e);
@@ -164,9 +165,9 @@ class RecordCheck {
   void failure_list(const FailureEntry* f, const std::string& where) {
     for (size_t i = 0;; ++i) {
       if (i == MAX_FAILURES)
-        fail("ElementHeader.failures: list not ended within " + std::to_string(MAX_FAILURES) + " entries (" + where + ")");
+        fail("ElementHeader.failures: list not ended within " + std::to_string(MAX_FAILURES) + " entries (element " + where + ")");
       if (!plugin_.contains(f + i, sizeof *f))
-        fail("ElementHeader.failures: the failure list runs outside the module (" + where + ")");
+        fail("ElementHeader.failures: the failure list runs outside the module (element " + where + ")");
       if (f[i].condition == 0) break;
     }
   }
@@ -177,9 +178,9 @@ class RecordCheck {
         auto* n = reinterpret_cast<NeedleElement*>(e);
         if (n->table_count < 1 || n->table_count > MAX_TABLE_COUNT)
           fail(record + ".table_count: " + std::to_string(n->table_count) + ", expected 1 to " +
-               std::to_string(MAX_TABLE_COUNT) + " (" + where + ")");
+               std::to_string(MAX_TABLE_COUNT) + " (element " + where + ")");
         if (n->table == nullptr || !plugin_.contains(n->table, n->table_count * sizeof(NonlinearityEntry)))
-          fail(record + ".table: " + address(n->table) + " does not lie inside the module (" + where + ")");
+          fail(record + ".table: " + address(n->table) + " does not lie inside the module (element " + where + ")");
         callback(reinterpret_cast<const void*>(n->value_callback), record + ".value_callback", where);
         break;
       }
@@ -237,8 +238,8 @@ class RecordCheck {
     if (!plugin_.contains(p, 1)) fail(field + ": " + address(p) + " points outside the module");
   }
   void callback(const void* p, const std::string& field, const std::string& where) {
-    if (p == nullptr) fail(field + ": 0, expected a callback (" + where + ")");
-    if (!plugin_.contains(p, 1)) fail(field + ": " + address(p) + " points outside the module (" + where + ")");
+    if (p == nullptr) fail(field + ": 0, expected a callback (element " + where + ")");
+    if (!plugin_.contains(p, 1)) fail(field + ": " + address(p) + " points outside the module (element " + where + ")");
   }
 
   const Plugin& plugin_;
