@@ -23,7 +23,7 @@ constinit StaticImageElement mixture_background =
     background_image(mixture_background_children, mixture_background_failures);
 
 // The two levers share one picture.
-//                                                 bitmap  x   y   y variable         y scale
+// lever_slider(bitmap, x, y, y variable, y scale, children, failures)
 constinit SliderElement mixture_left_lever = lever_slider(0x1100, 12, 88, LEFT_MIXTURE_VAR, LEVER_Y_SCALE,
                                                           mixture_left_lever_children, mixture_left_lever_failures);
 constinit SliderElement mixture_right_lever = lever_slider(0x1100, 81, 90, RIGHT_MIXTURE_VAR, RIGHT_MIXTURE_Y_SCALE,
@@ -37,7 +37,7 @@ constinit ElementHeader* mixture_root_cell = &mixture_background.header;
 // lie in no area.
 constinit MouseArea mixture_mouse_areas[] = {
     area_group_begin(),
-    //         x    width  height  handler         columns, rows
+    // lever_area(x, width, height, handler), then the columns and rows it covers
     lever_area(0, 50, 200, mixture_left_drag),     // 0-49, 0-199
     lever_area(100, 135, 200, mixture_right_drag), // 100-234, 0-199
     area_group_end(),

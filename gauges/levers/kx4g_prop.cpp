@@ -22,7 +22,7 @@ constinit ElementHeader* prop_left_lever_children[] = {&prop_right_lever.header,
 constinit StaticImageElement prop_background = background_image(prop_background_children, prop_background_failures);
 
 // The two levers share one picture.
-//                                              bitmap  x   y   y variable      y scale
+// lever_slider(bitmap, x, y, y variable, y scale, children, failures)
 constinit SliderElement prop_left_lever = lever_slider(0x1100, 0, 90, LEFT_PROP_VAR, LEVER_Y_SCALE,
                                                        prop_left_lever_children, prop_left_lever_failures);
 constinit SliderElement prop_right_lever = lever_slider(0x1100, 70, 90, RIGHT_PROP_VAR, LEVER_Y_SCALE,
@@ -36,7 +36,7 @@ constinit ElementHeader* prop_root_cell = &prop_background.header;
 // 152 columns; columns 70-89 lie in no area.
 constinit MouseArea prop_mouse_areas[] = {
     area_group_begin(),
-    //         x   width  height  handler      columns, rows
+    // lever_area(x, width, height, handler), then the columns and rows it covers
     lever_area(0, 70, 200, prop_left_drag),    // 0-69, 0-199
     lever_area(90, 140, 200, prop_right_drag), // 90-229, 0-199
     area_group_end(),

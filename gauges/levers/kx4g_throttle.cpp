@@ -23,7 +23,7 @@ constinit ElementHeader* throttle_left_lever_children[] = {&throttle_right_lever
 constinit StaticImageElement throttle_background =
     background_image(throttle_background_children, throttle_background_failures);
 
-//                                                   bitmap  x   y   y variable          y scale
+// lever_slider(bitmap, x, y, y variable, y scale, children, failures)
 constinit SliderElement throttle_left_lever = lever_slider(0x1200, 0, 95, LEFT_THROTTLE_VAR, LEVER_Y_SCALE,
                                                            throttle_left_lever_children, throttle_left_lever_failures);
 constinit SliderElement throttle_right_lever = lever_slider(0x1300, 0, 95, RIGHT_THROTTLE_VAR, LEVER_Y_SCALE,
@@ -35,7 +35,7 @@ constinit ElementHeader* throttle_root_cell = &throttle_background.header;
 
 constinit MouseArea throttle_mouse_areas[] = {
     area_group_begin(),
-    //         x   width  height  handler          columns, rows
+    // lever_area(x, width, height, handler), then the columns and rows it covers
     lever_area(0, 30, 248, throttle_left_drag),   // 0-29, 0-247
     lever_area(72, 30, 248, throttle_right_drag), // 72-101, 0-247
     lever_area(32, 38, 248, throttle_both_drag),  // 32-69, 0-247
