@@ -1,9 +1,11 @@
-// Our host driving the test plug-in: the routines of the frame forwarding to our entries, the
-// services address read afresh, the shared callbacks, and the host's own rules.
+// Our host's own rules: refusing broken plug-ins, reading bitmaps, where needles point, which
+// icon picture shows, hit-testing clicks and drags, drawing, and the gauge_host program.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <limits>
 
 #include "host/host.h"
@@ -12,45 +14,387 @@
 namespace {
 
 using host::Host;
+using host::LoadError;
 using host::Phase;
 using host::Plugin;
 
-uint32_t word(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
+const double NaN = std::numeric_limits<double>::quiet_NaN();
+const double INF = std::numeric_limits<double>::infinity();
 
-struct PhaseCase {
-  Phase phase;
-  const char* entry;
-  bool has_argument;
+std::string temp_dir() {
+  char path[MAX_PATH];
+  GetTempPathA(MAX_PATH, path);
+  return path;
+}
+
+std::string load_error(const std::string& path) {
+  try {
+    Plugin plugin(path);
+  } catch (const LoadError& e) {
+    return e.what();
+  }
+  return "(loaded)";
+}
+
+// ---------------------------------------------------------------- loading
+
+struct Refusal {
+  const char* file;    // under the plug-in folder, without .gau
+  const char* message; // what the error must say
 };
-const PhaseCase PHASES[] = {
-    {Phase::query, "elements_query", false},       {Phase::install, "elements_install", true},
-    {Phase::initialize, "elements_initialize", false}, {Phase::update, "elements_update", false},
-    {Phase::generate, "elements_generate", true},  {Phase::draw, "elements_draw", false},
-    {Phase::kill, "elements_kill", false},
+const Refusal REFUSALS[] = {
+    {"test_no_exports", "not a plug-in: no exported ImportTable record"},
+    {"test_broken_services_id", "ImportTable.services_id: 0xE, expected 0xF"},
+    {"test_broken_record_id", "Linkage.record_id: 0x14, expected 0x13"},
+    {"test_broken_two_headers", "Linkage.gauges: more than one gauge header"},
+    {"test_broken_version", "GaugeHeader.version: 801, expected 800"},
+    {"test_broken_name", "GaugeHeader.name: character 3 is not printable ASCII"},
+    {"test_broken_root_cell", "GaugeHeader.root_cell: 0x10 points outside the module"},
+    {"test_broken_cycle", "ElementHeader.children: the element tree has a cycle"},
+    {"test_broken_kind", "ElementHeader.kind: 2 is no known element kind (element root.0)"},
+    {"test_broken_gauge", "ElementHeader.gauge: 0x0, expected the gauge header"},
+    {"test_broken_table_count", "NeedleElement.table_count: 0, expected 1 to 32"},
+    {"test_broken_callback", "IconElement.value_callback: 0, expected a callback"},
+    {"test_broken_no_list_end", "GaugeHeader.mouse_areas: no AREA_LIST_END within 64 records"},
+    {"test_broken_groups", "MouseArea.kind: AREA_LIST_END with 1 group(s) still open"},
+    {"test_broken_area_kind", "MouseArea.kind: 7 is no known area kind (mouse area 1)"},
 };
 
-TEST(Frame, EveryRoutineForwardsTheRootAndItsArgumentAndReturnsTheEntryResult) {
+TEST(Loading, BrokenRecordsAreRefusedWithOneLineNamingRecordAndField) {
+  for (const Refusal& r : REFUSALS) {
+    SCOPED_TRACE(r.file);
+    std::string message = load_error(plugin_path(r.file));
+    EXPECT_NE(message.find(r.message), std::string::npos) << message;
+    EXPECT_EQ(message.find('\n'), std::string::npos);
+    EXPECT_EQ(GetModuleHandleA((std::string(r.file) + ".gau").c_str()), nullptr) << "a refused plug-in is unloaded";
+  }
+}
+
+TEST(Loading, FilesThatAreNoDllAreRefused) {
+  std::string text = temp_dir() + "gauge_host_text_test.gau";
+  std::ofstream(text) << "this is no plug-in\n";
+  EXPECT_NE(load_error(text).find("not a plug-in: the file is no loadable DLL"), std::string::npos) << load_error(text);
+  DeleteFileA(text.c_str());
+  EXPECT_NE(load_error(plugin_path("no_such_plugin")).find("cannot open the file"), std::string::npos);
+}
+
+TEST(Loading, WellFormedPluginsLoadAndListTheirRecords) {
+  Plugin plugin(plugin_path("test_values"));
+  EXPECT_EQ(plugin.gauge_name(), "test_values");
+  std::vector<ElementHeader*> e = plugin.elements();
+  ASSERT_EQ(e.size(), 4u);
+  EXPECT_EQ(e[0], plugin.root());
+  const uint32_t kinds[] = {KIND_STATIC_IMAGE, KIND_NEEDLE, KIND_ICON, KIND_SLIDER};
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(e[i]->kind, kinds[i]);
+  std::vector<MouseArea*> areas = plugin.mouse_areas();
+  ASSERT_EQ(areas.size(), 8u);
+  EXPECT_EQ(areas.back()->kind, AREA_LIST_END);
+  EXPECT_TRUE(plugin.contains(plugin.header(), sizeof(GaugeHeader)));
+  EXPECT_FALSE(plugin.contains(&e, 1));
+}
+
+TEST(Bitmaps, EightBitTopDownPicturesAreDecodedThroughTheirPalette) {
+  Plugin plugin(plugin_path("test_values"));
+  host::Bitmap b = plugin.bitmap(0x2000);
+  EXPECT_EQ(b.bit_count, 8);
+  EXPECT_EQ(b.palette_entries, 2u);
+  EXPECT_EQ(b.height, -2);
+  ASSERT_EQ(b.rows(), 2);
+  EXPECT_EQ(b.pixel(0, 0), 0xFF0000u);
+  EXPECT_EQ(b.pixel(1, 0), 0x00FF00u);
+  EXPECT_EQ(b.pixel(0, 1), 0x00FF00u);
+  EXPECT_EQ(b.pixel(1, 1), 0xFF0000u);
+}
+
+TEST(Bitmaps, MissingOrShortBitmapsFailNamingTheBitmap) {
+  Plugin plugin(plugin_path("test_values"));
+  auto message = [&](uint32_t id, uint16_t language) {
+    try {
+      plugin.bitmap(id, language);
+    } catch (const LoadError& e) {
+      return std::string(e.what());
+    }
+    return std::string("(read)");
+  };
+  EXPECT_NE(message(0x2001, 1033).find("bitmap 0x2001 (language 1033): needs"), std::string::npos);
+  EXPECT_NE(message(0x1500, 1033).find("bitmap 0x1500 (language 1033): no such bitmap"), std::string::npos);
+  EXPECT_NE(message(0x100, 1031).find("bitmap 0x100 (language 1031): no such bitmap"), std::string::npos);
+}
+
+// ---------------------------------------------------------------- needles and icons
+
+NeedleElement needle_at(int px, int py, NonlinearityEntry* table, uint32_t count) {
+  NeedleElement n{};
+  n.header.kind = KIND_NEEDLE;
+  n.header.position_x = px;
+  n.header.position_y = py;
+  n.table = table;
+  n.table_count = count;
+  return n;
+}
+
+double turn(double from, double to) {  // clockwise degrees from one angle to another, in [0, 360)
+  return std::fmod(std::fmod(to - from, 360.0) + 360.0, 360.0);
+}
+
+TEST(NeedleAngle, SweepsTheWayTheNextValueSignGivesEvenTheLongWayRound) {
   Plugin plugin(plugin_path("test_frame"));
   Host h(plugin);
-  const uint32_t root = word(plugin.root());
-  for (const PhaseCase& c : PHASES) {
-    for (uint32_t result : {0u, 1u, 0xDEADBEEFu}) {
-      for (uint32_t argument : {0u, 1u, 0xFFFFFFFFu}) {
-        SCOPED_TRACE(std::string(c.entry) + " result " + std::to_string(result) + " argument " + std::to_string(argument));
-        h.clear_trace();
-        h.set_result(c.entry, result);
-        EXPECT_EQ(h.call(c.phase, argument), result);
-        EXPECT_EQ(h.call(c.phase, argument), result);
-        ASSERT_EQ(h.trace().size(), 2u) << "two calls make two host calls";
-        for (const host::TraceEntry& t : h.trace()) {
-          EXPECT_EQ(t.entry, c.entry);
-          std::vector<uint32_t> expected{root};
-          if (c.has_argument) expected.push_back(argument);
-          EXPECT_EQ(t.arguments, expected);
-          EXPECT_EQ(t.result, result);
-        }
-      }
+  // Airspeed: clockwise about 341 degrees from 30 to 260.
+  NonlinearityEntry airspeed[] = {{126, 43, 30.0, {}}, {97, 43, 260.0, {}}};
+  NeedleElement a = needle_at(128, 129, airspeed, 2);
+  double a0 = h.needle_angle(&a, 30.0), a1 = h.needle_angle(&a, 260.0);
+  EXPECT_NEAR(a0, std::atan2(-86.0, -2.0) * 180 / 3.14159265358979323846 + 360, 1e-9);
+  EXPECT_NEAR(turn(a0, a1), 341.5, 0.5);
+  EXPECT_NEAR(turn(a0, h.needle_angle(&a, 145.0)), turn(a0, a1) / 2, 1e-9) << "halfway in value, halfway round";
+  // Left cylinder-head temperature: counter-clockwise about 91 degrees from 459 to -1059.
+  NonlinearityEntry cht[] = {{84, 190, 459.0, {}}, {84, 65, -1059.0, {}}};
+  NeedleElement c = needle_at(23, 129, cht, 2);
+  double c0 = h.needle_angle(&c, 459.0), c1 = h.needle_angle(&c, 1059.0);
+  EXPECT_NEAR(c0, 45.0, 1e-9);
+  EXPECT_NEAR(360.0 - turn(c0, c1), 91.4, 0.5);
+  EXPECT_DOUBLE_EQ(h.needle_angle(&c, -1059.0), c1) << "the value's magnitude is what counts";
+  EXPECT_NEAR(360.0 - turn(c0, h.needle_angle(&c, 759.0)), (360.0 - turn(c0, c1)) / 2, 1e-9);
+}
+
+TEST(NeedleAngle, ValuesBeyondTheTableAndNaNStopAtItsEnds) {
+  Plugin plugin(plugin_path("test_values"));
+  Host h(plugin);
+  auto* n = reinterpret_cast<NeedleElement*>(plugin.elements()[1]);  // 0 right, 100 down
+  struct {
+    double value, degrees;
+  } cases[] = {{0.0, 0}, {50.0, 45}, {-50.0, 45}, {100.0, 90}, {-10.0, 9}, {1000.0, 90}, {INF, 90}, {NaN, 0}};
+  for (auto c : cases) EXPECT_NEAR(h.needle_angle(n, c.value), c.degrees, 1e-9) << c.value;
+  // Three entries: each span interpolates on its own.
+  NonlinearityEntry three[] = {{10, 0, 0.0, {}}, {0, 10, 10.0, {}}, {-10, 0, 30.0, {}}};
+  NeedleElement t = needle_at(0, 0, three, 3);
+  EXPECT_NEAR(h.needle_angle(&t, 5.0), 45.0, 1e-9);
+  EXPECT_NEAR(h.needle_angle(&t, 20.0), 135.0, 1e-9);
+}
+
+TEST(IconPicture, RoundsToTheNearestPictureAndClamps) {
+  struct {
+    double value;
+    uint32_t count;
+    int picture;
+  } cases[] = {{0.0, 2, 0},  {0.49, 2, 0},  {0.5, 2, 1},  {1.0, 2, 1},  {1.7, 2, 1},  {-2.0, 2, 0},
+               {-0.0, 2, 0}, {NaN, 2, 0},   {INF, 2, 1},  {-INF, 2, 0}, {1.6, 3, 2},  {1e300, 3, 2}};
+  for (auto c : cases) EXPECT_EQ(Host::icon_picture(c.value, c.count), c.picture) << c.value << " of " << c.count;
+}
+
+// ---------------------------------------------------------------- mouse areas
+
+TEST(Mouse, TheFirstAreaInListOrderWithAHandlerTakesTheClick) {
+  Plugin plugin(plugin_path("test_values"));
+  Host h(plugin);
+  std::vector<MouseArea*> areas = plugin.mouse_areas();
+  struct {
+    int x, y;
+    int area;  // index in the mouse list, -1 for none
+    uint32_t event;
+  } cases[] = {
+      {0, 0, 1, 0x10001},   {15, 15, 1, 0x10001}, {10, 10, 1, 0x10001},  // area 1 before the strip
+      {17, 9, 3, 0x10003},  {19, 11, 3, 0x10003}, {20, 11, -1, 0},       // the strip where it is alone
+      {16, 16, 2, 0x10002}, {31, 31, 2, 0x10002}, {32, 31, -1, 0},  {16, 15, -1, 0},
+      {2, 22, 4, 0x10004},  {7, 27, 4, 0x10004},  {8, 27, -1, 0},        // a group record with its own box
+      {-1, 0, -1, 0},
+  };
+  for (auto c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+    h.clear_trace();
+    EXPECT_EQ(h.hit(c.x, c.y), c.area < 0 ? nullptr : areas[c.area]);
+    host::HandlerCall call = h.click(c.x, c.y);
+    EXPECT_EQ(call.area, c.area < 0 ? nullptr : areas[c.area]);
+    if (c.area < 0) {
+      EXPECT_TRUE(call.events.empty());
+      EXPECT_TRUE(h.trace().empty());
+      continue;
     }
+    EXPECT_EQ(call.result, static_cast<uint32_t>(c.event - 0x10000)) << "the handler's result";
+    // The handler fires its event with the position it was given, in gauge pixels.
+    std::vector<host::KeyEvent> expected{{c.event, c.x * 1000 + c.y}};
+    EXPECT_EQ(call.events, expected);
+    EXPECT_EQ(h.key_events(), expected);
+    ASSERT_EQ(h.trace().size(), 1u);
+    EXPECT_EQ(h.trace()[0].entry, "fire_key_event");
+    EXPECT_EQ(call.trace_begin, 0u);
+    EXPECT_EQ(call.trace_end, 1u);
+  }
+}
+
+TEST(Mouse, ALeverAreaFollowsTheHeldPointerEverywhereOtherAreasTakeOnlyThePress) {
+  Plugin plugin(plugin_path("test_values"));
+  Host h(plugin);
+  std::vector<MouseArea*> areas = plugin.mouse_areas();
+
+  std::vector<host::HandlerCall> lever = h.drag({{20, 20}, {5, 5}, {40, -3}});
+  ASSERT_EQ(lever.size(), 3u);
+  const int values[] = {20020, 5005, 40000 - 3};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(lever[i].area, areas[2]);
+    EXPECT_EQ(lever[i].events, (std::vector<host::KeyEvent>{{0x10002, values[i]}}));
+  }
+
+  std::vector<host::HandlerCall> plain = h.drag({{1, 1}, {2, 2}, {20, 20}});
+  ASSERT_EQ(plain.size(), 1u);
+  EXPECT_EQ(plain[0].area, areas[1]);
+
+  std::vector<host::HandlerCall> nothing = h.drag({{16, 15}, {20, 20}});
+  ASSERT_EQ(nothing.size(), 1u);
+  EXPECT_EQ(nothing[0].area, nullptr);
+  EXPECT_EQ(h.key_events().size(), 4u);
+}
+
+// ---------------------------------------------------------------- values and drawing
+
+TEST(Values, TheStoreIsWrittenIntoEachBoundVariableBeforeTheCallback) {
+  Plugin plugin(plugin_path("test_values"));
+  Host h(plugin);
+  std::vector<ElementHeader*> e = plugin.elements();
+  auto* needle = reinterpret_cast<NeedleElement*>(e[1]);
+  auto* slider = reinterpret_cast<SliderElement*>(e[3]);
+  h.set_variable(1, 42.5);
+  h.set_variable(3, -7.0);
+  h.set_variable(4, 9.0);
+  EXPECT_EQ(h.value(e[1]), 42.5);
+  EXPECT_EQ(needle->variable.value, 42.5);
+  EXPECT_EQ(h.value(e[3]), -7.0) << "a slider's value is its y value";
+  EXPECT_EQ(slider->x_variable.value, 9.0);
+  EXPECT_EQ(h.slider_x(slider), 9.0);
+  EXPECT_EQ(h.variable(99), 0.0);
+  EXPECT_THROW(h.value(e[0]), std::invalid_argument);
+}
+
+TEST(Render, DrawsEachElementByItsValueOverTheBackground) {
+  Plugin plugin(plugin_path("test_values"));
+  Host h(plugin);
+  const uint32_t GREY = 0x303030, RED = 0xFF0000, GREEN = 0x00FF00, BLUE = 0x0000FF, YELLOW = 0xFFFF00;
+  struct {
+    double needle, icon, slider_y, slider_x;
+    std::vector<std::tuple<int, int, uint32_t>> pixels;
+  } cases[] = {
+      // Needle right, icon picture 0, slider in place. The icon's black corner shows the background.
+      {0.0, 0.0, 0.0, 0.0, {{16, 16, RED}, {26, 16, RED}, {16, 26, GREY}, {3, 3, GREEN}, {2, 2, GREY},
+                            {27, 3, YELLOW}, {27, 13, GREY}, {0, 0, GREY}}},
+      // Needle down, icon picture 1, slider 10 rows down and 2 columns right.
+      {100.0, 1.0, 16384.0, 16384.0, {{16, 26, RED}, {26, 16, GREY}, {3, 3, BLUE}, {2, 2, GREY},
+                                      {29, 13, YELLOW}, {27, 3, GREY}}},
+      // Needle at 45 degrees, out along the diagonal.
+      {50.0, 0.4, -8192.0, 0.0, {{22, 22, RED}, {26, 16, GREY}, {16, 26, GREY}, {3, 3, GREEN}, {27, 0, GREY}}},
+      // No number: the needle at its first point, the icon at picture 0, the slider in place.
+      {NaN, NaN, NaN, NaN, {{26, 16, RED}, {3, 3, GREEN}, {27, 3, YELLOW}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.needle);
+    h.set_variable(1, c.needle);
+    h.set_variable(2, c.icon);
+    h.set_variable(3, c.slider_y);
+    h.set_variable(4, c.slider_x);
+    host::Image image = h.render();
+    ASSERT_EQ(image.width, 32);
+    ASSERT_EQ(image.height, 32);
+    for (auto [x, y, colour] : c.pixels) EXPECT_EQ(image.pixel(x, y), colour) << x << "," << y;
+  }
+}
+
+TEST(Render, ASuppressedElementIsNotDrawn) {
+  Plugin plugin(plugin_path("test_values"));
+  Host h(plugin);
+  ElementHeader* icon = plugin.elements()[2];
+  icon->draw_flags |= DRAW_FLAG_SUPPRESS;
+  host::Image hidden = h.render();
+  icon->draw_flags &= ~DRAW_FLAG_SUPPRESS;
+  EXPECT_EQ(hidden.pixel(3, 3), 0x303030u);
+  EXPECT_EQ(hidden.pixel(27, 3), 0xFFFF00u) << "its child is still drawn";
+  EXPECT_EQ(h.render().pixel(3, 3), 0x00FF00u);
+}
+
+TEST(Render, WritesAPngFileOrThrows) {
+  Plugin plugin(plugin_path("test_frame"));
+  Host h(plugin);
+  std::string path = temp_dir() + "gauge_host_render_test.png";
+  h.render().write_png(path);
+  std::ifstream in(path, std::ios::binary);
+  char signature[8] = {};
+  in.read(signature, 8);
+  EXPECT_EQ(std::memcmp(signature, "\x89PNG\r\n\x1a\n", 8), 0);
+  in.close();
+  DeleteFileA(path.c_str());
+  EXPECT_THROW(h.render().write_png(temp_dir() + "no_such_folder\\x.png"), std::runtime_error);
+}
+
+TEST(Session, OneHostAtATimeAndTheLoadAndUnloadRoutinesRun) {
+  Plugin plugin(plugin_path("test_frame"));
+  {
+    Host h(plugin);
+    EXPECT_EQ(Host::current(), &h);
+    EXPECT_EQ(plugin.import_table()->services, h.services());
+    EXPECT_THROW(Host second(plugin), std::logic_error);
+    EXPECT_EQ(Host::current(), &h);
+  }
+  EXPECT_EQ(Host::current(), nullptr);
+}
+
+// ---------------------------------------------------------------- gauge_host
+
+struct Output {
+  int status;
+  std::string text;  // stdout and stderr
+};
+
+Output gauge_host(const std::string& arguments) {
+  std::string exe = host::windows_path(std::string(GAUGE_DIR) + "/../host/gauge_host.exe");
+  std::string command = "\"\"" + exe + "\" " + arguments + " 2>&1\"";
+  FILE* pipe = _popen(command.c_str(), "r");
+  if (pipe == nullptr) return {-1, "cannot start " + exe};
+  Output out{0, ""};
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.text.append(buffer, n);
+  out.status = _pclose(pipe);
+  return out;
+}
+
+std::string quoted(const std::string& path) { return "\"" + host::windows_path(path) + "\""; }
+
+TEST(Program, DescribesAndRunsAPlugin) {
+  Output d = gauge_host("describe " + quoted(plugin_path("test_frame")));
+  EXPECT_EQ(d.status, 0) << d.text;
+  for (const char* line : {"gauge: test_frame", "Linkage (+0x", "record_id 0x13, version 0x800",
+                           "static image, bitmap 0x100 (20 x 10), at 0,0", "2 list end",
+                           "0x100 language 1033: 20 x 10, 24 bits, bottom-up, 0 palette entries, 640 bytes"})
+    EXPECT_NE(d.text.find(line), std::string::npos) << line << "\n" << d.text;
+
+  Output r = gauge_host("run " + quoted(plugin_path("test_values")) +
+                        " --result elements_install=0xDEADBEEF --phase install=5 --set 2=1 --value --drag 20,20:1,2");
+  EXPECT_EQ(r.status, 0) << r.text;
+  for (const char* line : {"phase install(0x5) -> 0xDEADBEEF", ", 0x5) -> 0xDEADBEEF", "(icon 0x1200, variable 2): 1",
+                           "drag move 1,2: mouse area 2", "key event 65538 (0x10002) value 1002", "unload"})
+    EXPECT_NE(r.text.find(line), std::string::npos) << line << "\n" << r.text;
+}
+
+TEST(Program, ExitStatusTellsBadUsageFromBadPlugins) {
+  struct {
+    std::string arguments;
+    int status;
+    const char* message;
+  } cases[] = {
+      {"--help", 0, "usage: gauge_host COMMAND"},
+      {"run --help", 0, "--drag X,Y:X,Y:..."},
+      {"", 2, "gauge_host: no command given"},
+      {"paint x.gau", 2, "gauge_host: unknown command"},
+      {"run " + quoted(plugin_path("test_frame")) + " --phase bogus", 2, "gauge_host: --phase bogus: no such phase"},
+      {"run " + quoted(plugin_path("test_frame")) + " --click 1", 2, "gauge_host: --click 1: expected X,Y"},
+      {"describe " + quoted(plugin_path("test_broken_kind")), 1, "gauge_host: "},
+      {"run " + quoted(plugin_path("no_such_plugin")), 1, "cannot open the file"},
+      // A gauge that calls a word of the table that names no entry ends the process.
+      {"run " + quoted(plugin_path("test_broken_calls_reserved")) + " --phase query", 3,
+       "unexpected host entry at 0x78 (gauge test_broken)"},
+  };
+  for (const auto& c : cases) {
+    Output o = gauge_host(c.arguments);
+    EXPECT_EQ(o.status, c.status) << c.arguments << "\n" << o.text;
+    EXPECT_NE(o.text.find(c.message), std::string::npos) << c.arguments << "\n" << o.text;
   }
 }
 
