@@ -372,8 +372,9 @@ void paint_combo(const std::string& out) {
   tick(cr, o, 50, 54, 65, 2.4, LINE_RED);
   tick(cr, o, 90, 54, 65, 2.4, LINE_RED);
   for (int u = 0; u <= 150; u += 50) numeral(cr, o, u, 41, number(u), 10);
-  legend(cr, "OIL", o.cx - 19, o.cy - 14, 8);
-  legend(cr, "PRES", o.cx - 19, o.cy - 4, 8);
+  // Above the pivot, clear of the 100 and 150 numerals.
+  legend(cr, "OIL", o.cx - 10, o.cy - 20, 8);
+  legend(cr, "PRES", o.cx - 10, o.cy - 10, 8);
 
   // Fuel pressure, lower right, counter-clockwise up the right side.
   Scale f(fuel_press_place);
