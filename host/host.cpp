@@ -59,7 +59,7 @@ uint32_t GAUGE_CALL bind_variable(BoundVariable* variable) {
 }
 uint32_t GAUGE_CALL refresh_variable(BoundVariable* variable) {
   Host& h = session();
-  if (h.plugin().contains(variable, sizeof *variable)) variable->value = h.variable(variable->id);
+  variable->value = h.variable(variable->id);
   return h.record("refresh_variable", {word(variable)});
 }
 
