@@ -15,7 +15,7 @@ set(GAUGE_COMPILE_OPTIONS
     -fno-threadsafe-statics -Wall -Wextra -Werror)
 
 set(GAUGE_LINK_OPTIONS
-    -nostdlib -nostartfiles -Wl,-e,_dll_entry@12 -Wl,--no-insert-timestamp
+    -nostdlib -nostartfiles -s -Wl,-e,_dll_entry@12 -Wl,--no-insert-timestamp
     -Wl,-T,${CMAKE_SOURCE_DIR}/frame/plugin.ld -Wl,--enable-reloc-section)
 
 function(add_gauge name)

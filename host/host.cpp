@@ -278,7 +278,10 @@ double Host::needle_angle(const NeedleElement* needle, double value) const {
     return normal(std::atan2(t[i].y - py, t[i].x - px) * 180.0 / 3.14159265358979323846);
   };
   if (std::isnan(value) || count == 0) return count ? angle(0) : 0.0;
-  double m = std::fabs(value);
+  // The value is matched against the magnitudes of the table values (a negative table value
+  // only says which way the scale runs); a value below the first magnitude stops at the first
+  // point, as the ammeter's needle does for a discharge.
+  double m = value;
   if (m <= std::fabs(t[0].value)) return angle(0);
   if (m >= std::fabs(t[count - 1].value)) return angle(count - 1);
   for (uint32_t i = 0; i + 1 < count; ++i) {

@@ -43,7 +43,7 @@ const PhaseCase PHASES[] = {
 };
 
 TEST(Frame, EveryRoutineForwardsTheRootAndItsArgumentAndReturnsTheEntryResult) {
-  Plugin plugin(plugin_path("test_frame"));
+  Plugin plugin(test_plugin_path("test_frame"));
   Host h(plugin);
   const uint32_t root = word(plugin.root());
   for (const PhaseCase& c : PHASES) {
@@ -80,7 +80,7 @@ uint32_t GAUGE_CALL own_install(ElementHeader* root, uint32_t argument) {
 }
 
 TEST(Frame, RoutinesReadTheServicesAddressAfreshAtEveryCall) {
-  Plugin plugin(plugin_path("test_frame"));
+  Plugin plugin(test_plugin_path("test_frame"));
   Host h(plugin);
   HostServices own{};
   own.elements_query = own_query;
@@ -101,7 +101,7 @@ TEST(Frame, RoutinesReadTheServicesAddressAfreshAtEveryCall) {
 }
 
 TEST(Frame, DefaultServiceDoesNothingForAnyId) {
-  Plugin plugin(plugin_path("test_frame"));
+  Plugin plugin(test_plugin_path("test_frame"));
   Host h(plugin);
   const ElementHeader* root = plugin.root();
   std::vector<uint8_t> before(reinterpret_cast<const uint8_t*>(root),
@@ -114,7 +114,7 @@ TEST(Frame, DefaultServiceDoesNothingForAnyId) {
 }
 
 TEST(Frame, SharedValueCallbacksReturnTheStoredBitsUnchanged) {
-  Plugin plugin(plugin_path("test_values"));
+  Plugin plugin(test_plugin_path("test_values"));
   Host h(plugin);
   std::vector<ElementHeader*> e = plugin.elements();
   ASSERT_EQ(e.size(), 4u);
@@ -143,7 +143,7 @@ TEST(Frame, SharedValueCallbacksReturnTheStoredBitsUnchanged) {
 }
 
 TEST(Frame, DllEntryReturnsOneForEveryReason) {
-  Plugin plugin(plugin_path("test_frame"));
+  Plugin plugin(test_plugin_path("test_frame"));
   auto* base = reinterpret_cast<uint8_t*>(plugin.module());
   uint32_t entry_rva = nt_headers(plugin.module())->OptionalHeader.AddressOfEntryPoint;
   ASSERT_NE(entry_rva, 0u);
@@ -152,7 +152,7 @@ TEST(Frame, DllEntryReturnsOneForEveryReason) {
 }
 
 TEST(Frame, InstallLeavesAnImageHandleInTheRoot) {
-  Plugin plugin(plugin_path("test_frame"));
+  Plugin plugin(test_plugin_path("test_frame"));
   Host h(plugin);
   auto* root = reinterpret_cast<StaticImageElement*>(plugin.root());
   EXPECT_EQ(root->image_handle, 0u) << "0 in the file";
@@ -162,7 +162,7 @@ TEST(Frame, InstallLeavesAnImageHandleInTheRoot) {
 
 // The built file as the loader maps it: its export and import directories and its bitmap.
 TEST(BuiltPlugin, ExportsExactlyTheTwoRecordsAndImportsNothing) {
-  Plugin plugin(plugin_path("test_frame"));
+  Plugin plugin(test_plugin_path("test_frame"));
   auto* base = reinterpret_cast<const uint8_t*>(plugin.module());
   const IMAGE_OPTIONAL_HEADER32& optional = nt_headers(plugin.module())->OptionalHeader;
 
@@ -183,7 +183,7 @@ TEST(BuiltPlugin, ExportsExactlyTheTwoRecordsAndImportsNothing) {
 }
 
 TEST(BuiltPlugin, BackgroundIsAnUncompressedBottomUp24BitBitmapInLanguage1033) {
-  Plugin plugin(plugin_path("test_frame"));
+  Plugin plugin(test_plugin_path("test_frame"));
   using Resource = std::pair<uint32_t, uint16_t>;
   EXPECT_EQ(plugin.bitmap_resources(), (std::vector<Resource>{{0x100, 1033}}));
   host::Bitmap b = plugin.bitmap(0x100);

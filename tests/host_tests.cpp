@@ -63,7 +63,7 @@ const Refusal REFUSALS[] = {
 TEST(Loading, BrokenRecordsAreRefusedWithOneLineNamingRecordAndField) {
   for (const Refusal& r : REFUSALS) {
     SCOPED_TRACE(r.file);
-    std::string message = load_error(plugin_path(r.file));
+    std::string message = load_error(test_plugin_path(r.file));
     EXPECT_NE(message.find(r.message), std::string::npos) << message;
     EXPECT_EQ(message.find('\n'), std::string::npos);
     EXPECT_EQ(GetModuleHandleA((std::string(r.file) + ".gau").c_str()), nullptr) << "a refused plug-in is unloaded";
@@ -75,11 +75,11 @@ TEST(Loading, FilesThatAreNoDllAreRefused) {
   std::ofstream(text) << "this is no plug-in\n";
   EXPECT_NE(load_error(text).find("not a plug-in: the file is no loadable DLL"), std::string::npos) << load_error(text);
   DeleteFileA(text.c_str());
-  EXPECT_NE(load_error(plugin_path("no_such_plugin")).find("cannot open the file"), std::string::npos);
+  EXPECT_NE(load_error(test_plugin_path("no_such_plugin")).find("cannot open the file"), std::string::npos);
 }
 
 TEST(Loading, WellFormedPluginsLoadAndListTheirRecords) {
-  Plugin plugin(plugin_path("test_values"));
+  Plugin plugin(test_plugin_path("test_values"));
   EXPECT_EQ(plugin.gauge_name(), "test_values");
   std::vector<ElementHeader*> e = plugin.elements();
   ASSERT_EQ(e.size(), 4u);
@@ -94,7 +94,7 @@ TEST(Loading, WellFormedPluginsLoadAndListTheirRecords) {
 }
 
 TEST(Bitmaps, EightBitTopDownPicturesAreDecodedThroughTheirPalette) {
-  Plugin plugin(plugin_path("test_values"));
+  Plugin plugin(test_plugin_path("test_values"));
   host::Bitmap b = plugin.bitmap(0x2000);
   EXPECT_EQ(b.bit_count, 8);
   EXPECT_EQ(b.palette_entries, 2u);
@@ -107,7 +107,7 @@ TEST(Bitmaps, EightBitTopDownPicturesAreDecodedThroughTheirPalette) {
 }
 
 TEST(Bitmaps, MissingOrShortBitmapsFailNamingTheBitmap) {
-  Plugin plugin(plugin_path("test_values"));
+  Plugin plugin(test_plugin_path("test_values"));
   auto message = [&](uint32_t id, uint16_t language) {
     try {
       plugin.bitmap(id, language);
@@ -138,7 +138,7 @@ double turn(double from, double to) {  // clockwise degrees from one angle to an
 }
 
 TEST(NeedleAngle, SweepsTheWayTheNextValueSignGivesEvenTheLongWayRound) {
-  Plugin plugin(plugin_path("test_frame"));
+  Plugin plugin(test_plugin_path("test_frame"));
   Host h(plugin);
   // Airspeed: clockwise about 341 degrees from 30 to 260.
   NonlinearityEntry airspeed[] = {{126, 43, 30.0, {}}, {97, 43, 260.0, {}}};
@@ -153,17 +153,17 @@ TEST(NeedleAngle, SweepsTheWayTheNextValueSignGivesEvenTheLongWayRound) {
   double c0 = h.needle_angle(&c, 459.0), c1 = h.needle_angle(&c, 1059.0);
   EXPECT_NEAR(c0, 45.0, 1e-9);
   EXPECT_NEAR(360.0 - turn(c0, c1), 91.4, 0.5);
-  EXPECT_DOUBLE_EQ(h.needle_angle(&c, -1059.0), c1) << "the value's magnitude is what counts";
+  EXPECT_DOUBLE_EQ(h.needle_angle(&c, -1059.0), c0) << "a negative value lies below the first entry";
   EXPECT_NEAR(360.0 - turn(c0, h.needle_angle(&c, 759.0)), (360.0 - turn(c0, c1)) / 2, 1e-9);
 }
 
 TEST(NeedleAngle, ValuesBeyondTheTableAndNaNStopAtItsEnds) {
-  Plugin plugin(plugin_path("test_values"));
+  Plugin plugin(test_plugin_path("test_values"));
   Host h(plugin);
   auto* n = reinterpret_cast<NeedleElement*>(plugin.elements()[1]);  // 0 right, 100 down
   struct {
     double value, degrees;
-  } cases[] = {{0.0, 0}, {50.0, 45}, {-50.0, 45}, {100.0, 90}, {-10.0, 9}, {1000.0, 90}, {INF, 90}, {NaN, 0}};
+  } cases[] = {{0.0, 0}, {50.0, 45}, {-50.0, 0}, {100.0, 90}, {-10.0, 0}, {1000.0, 90}, {INF, 90}, {-INF, 0}, {NaN, 0}};
   for (auto c : cases) EXPECT_NEAR(h.needle_angle(n, c.value), c.degrees, 1e-9) << c.value;
   // Three entries: each span interpolates on its own.
   NonlinearityEntry three[] = {{10, 0, 0.0, {}}, {0, 10, 10.0, {}}, {-10, 0, 30.0, {}}};
@@ -185,7 +185,7 @@ TEST(IconPicture, RoundsToTheNearestPictureAndClamps) {
 // ---------------------------------------------------------------- mouse areas
 
 TEST(Mouse, TheFirstAreaInListOrderWithAHandlerTakesTheClick) {
-  Plugin plugin(plugin_path("test_values"));
+  Plugin plugin(test_plugin_path("test_values"));
   Host h(plugin);
   std::vector<MouseArea*> areas = plugin.mouse_areas();
   struct {
@@ -223,7 +223,7 @@ TEST(Mouse, TheFirstAreaInListOrderWithAHandlerTakesTheClick) {
 }
 
 TEST(Mouse, ALeverAreaFollowsTheHeldPointerEverywhereOtherAreasTakeOnlyThePress) {
-  Plugin plugin(plugin_path("test_values"));
+  Plugin plugin(test_plugin_path("test_values"));
   Host h(plugin);
   std::vector<MouseArea*> areas = plugin.mouse_areas();
 
@@ -248,7 +248,7 @@ TEST(Mouse, ALeverAreaFollowsTheHeldPointerEverywhereOtherAreasTakeOnlyThePress)
 // ---------------------------------------------------------------- values and drawing
 
 TEST(Values, TheStoreIsWrittenIntoEachBoundVariableBeforeTheCallback) {
-  Plugin plugin(plugin_path("test_values"));
+  Plugin plugin(test_plugin_path("test_values"));
   Host h(plugin);
   std::vector<ElementHeader*> e = plugin.elements();
   auto* needle = reinterpret_cast<NeedleElement*>(e[1]);
@@ -266,7 +266,7 @@ TEST(Values, TheStoreIsWrittenIntoEachBoundVariableBeforeTheCallback) {
 }
 
 TEST(Render, DrawsEachElementByItsValueOverTheBackground) {
-  Plugin plugin(plugin_path("test_values"));
+  Plugin plugin(test_plugin_path("test_values"));
   Host h(plugin);
   const uint32_t GREY = 0x303030, RED = 0xFF0000, GREEN = 0x00FF00, BLUE = 0x0000FF, YELLOW = 0xFFFF00;
   struct {
@@ -298,7 +298,7 @@ TEST(Render, DrawsEachElementByItsValueOverTheBackground) {
 }
 
 TEST(Render, ASuppressedElementIsNotDrawn) {
-  Plugin plugin(plugin_path("test_values"));
+  Plugin plugin(test_plugin_path("test_values"));
   Host h(plugin);
   ElementHeader* icon = plugin.elements()[2];
   icon->draw_flags |= DRAW_FLAG_SUPPRESS;
@@ -310,7 +310,7 @@ TEST(Render, ASuppressedElementIsNotDrawn) {
 }
 
 TEST(Render, WritesAPngFileOrThrows) {
-  Plugin plugin(plugin_path("test_frame"));
+  Plugin plugin(test_plugin_path("test_frame"));
   Host h(plugin);
   std::string path = temp_dir() + "gauge_host_render_test.png";
   h.render().write_png(path);
@@ -324,7 +324,7 @@ TEST(Render, WritesAPngFileOrThrows) {
 }
 
 TEST(Session, OneHostAtATimeAndTheLoadAndUnloadRoutinesRun) {
-  Plugin plugin(plugin_path("test_frame"));
+  Plugin plugin(test_plugin_path("test_frame"));
   {
     Host h(plugin);
     EXPECT_EQ(Host::current(), &h);
@@ -358,14 +358,14 @@ Output gauge_host(const std::string& arguments) {
 std::string quoted(const std::string& path) { return "\"" + host::windows_path(path) + "\""; }
 
 TEST(Program, DescribesAndRunsAPlugin) {
-  Output d = gauge_host("describe " + quoted(plugin_path("test_frame")));
+  Output d = gauge_host("describe " + quoted(test_plugin_path("test_frame")));
   EXPECT_EQ(d.status, 0) << d.text;
   for (const char* line : {"gauge: test_frame", "Linkage (+0x", "record_id 0x13, version 0x800",
                            "static image, bitmap 0x100 (20 x 10), at 0,0", "2 list end",
                            "0x100 language 1033: 20 x 10, 24 bits, bottom-up, 0 palette entries, 640 bytes"})
     EXPECT_NE(d.text.find(line), std::string::npos) << line << "\n" << d.text;
 
-  Output r = gauge_host("run " + quoted(plugin_path("test_values")) +
+  Output r = gauge_host("run " + quoted(test_plugin_path("test_values")) +
                         " --result elements_install=0xDEADBEEF --phase install=5 --set 2=1 --value --drag 20,20:1,2");
   EXPECT_EQ(r.status, 0) << r.text;
   for (const char* line : {"phase install(0x5) -> 0xDEADBEEF", ", 0x5) -> 0xDEADBEEF", "(icon 0x1200, variable 2): 1",
@@ -383,12 +383,12 @@ TEST(Program, ExitStatusTellsBadUsageFromBadPlugins) {
       {"run --help", 0, "--drag X,Y:X,Y:..."},
       {"", 2, "gauge_host: no command given"},
       {"paint x.gau", 2, "gauge_host: unknown command"},
-      {"run " + quoted(plugin_path("test_frame")) + " --phase bogus", 2, "gauge_host: --phase bogus: no such phase"},
-      {"run " + quoted(plugin_path("test_frame")) + " --click 1", 2, "gauge_host: --click 1: expected X,Y"},
-      {"describe " + quoted(plugin_path("test_broken_kind")), 1, "gauge_host: "},
-      {"run " + quoted(plugin_path("no_such_plugin")), 1, "cannot open the file"},
+      {"run " + quoted(test_plugin_path("test_frame")) + " --phase bogus", 2, "gauge_host: --phase bogus: no such phase"},
+      {"run " + quoted(test_plugin_path("test_frame")) + " --click 1", 2, "gauge_host: --click 1: expected X,Y"},
+      {"describe " + quoted(test_plugin_path("test_broken_kind")), 1, "gauge_host: "},
+      {"run " + quoted(test_plugin_path("no_such_plugin")), 1, "cannot open the file"},
       // A gauge that calls a word of the table that names no entry ends the process.
-      {"run " + quoted(plugin_path("test_broken_calls_reserved")) + " --phase query", 3,
+      {"run " + quoted(test_plugin_path("test_broken_calls_reserved")) + " --phase query", 3,
        "unexpected host entry at 0x78 (gauge test_broken)"},
   };
   for (const auto& c : cases) {
