@@ -19,7 +19,7 @@ HostServices* host_services() {
 
 // The root element, read from the header that Linkage lists, at every call.
 static ElementHeader* root_element() {
-  GaugeHeader* header = *static_cast<GaugeHeader* volatile*>(&gauge_linkage.gauges[0]);
+  auto* header = static_cast<GaugeHeader*>(*static_cast<void* volatile*>(&gauge_linkage.gauges[0]));
   return *header->root_cell;
 }
 

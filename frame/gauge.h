@@ -4,7 +4,11 @@
 // Linkage around it.
 #pragma once
 
-#include "host_services.h"
+#include "records/host_services.h"
+#include "records/v800.h"
+
+// A version-800 plug-in is built on the version-800 layouts only.
+using namespace v800;
 
 extern "C" {
 

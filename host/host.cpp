@@ -25,7 +25,7 @@ uint32_t GAUGE_CALL elements_install(ElementHeader* root, uint32_t argument) {
   if (root == h.plugin().root()) {
     uint32_t index = 0;
     for (ElementHeader* e : h.plugin().elements()) {
-      if (e->kind == KIND_STATIC_IMAGE) reinterpret_cast<StaticImageElement*>(e)->image_handle = 0x10000 + index;
+      if (e->kind == KIND_STATIC_IMAGE) reinterpret_cast<v800::StaticImageElement*>(e)->image_handle = 0x10000 + index;
       ++index;
     }
   }
@@ -40,13 +40,13 @@ uint32_t GAUGE_CALL elements_generate(ElementHeader* root, uint32_t argument) {
 }
 uint32_t GAUGE_CALL elements_draw(ElementHeader* root) { return session().record("elements_draw", {word(root)}); }
 uint32_t GAUGE_CALL elements_kill(ElementHeader* root) { return session().record("elements_kill", {word(root)}); }
-uint32_t GAUGE_CALL mouse_areas_bind(MouseArea* areas, GaugeHeader* gauge, uint32_t handle_plus_4) {
+uint32_t GAUGE_CALL mouse_areas_bind(MouseArea* areas, v610::GaugeHeader* gauge, uint32_t handle_plus_4) {
   return session().record("mouse_areas_bind", {word(areas), word(gauge), handle_plus_4});
 }
-uint32_t GAUGE_CALL mouse_areas_add(MouseArea* areas, GaugeHeader* gauge) {
+uint32_t GAUGE_CALL mouse_areas_add(MouseArea* areas, v610::GaugeHeader* gauge) {
   return session().record("mouse_areas_add", {word(areas), word(gauge)});
 }
-uint32_t GAUGE_CALL mouse_areas_remove(MouseArea* areas, GaugeHeader* gauge) {
+uint32_t GAUGE_CALL mouse_areas_remove(MouseArea* areas, v610::GaugeHeader* gauge) {
   return session().record("mouse_areas_remove", {word(areas), word(gauge)});
 }
 uint32_t GAUGE_CALL fire_key_event(uint32_t id, int32_t value) {
@@ -167,7 +167,7 @@ void Host::clear_trace() {
 }
 
 uint32_t Host::call(Phase phase, uint32_t argument) {
-  GaugeHeader* h = plugin_.header();
+  v800::GaugeHeader* h = plugin_.header();
   switch (phase) {
     case Phase::query: return h->query();
     case Phase::install: return h->install(argument);
@@ -192,27 +192,27 @@ double Host::variable(uint32_t id) const {
 double Host::value(ElementHeader* element) {
   switch (element->kind) {
     case KIND_NEEDLE: {
-      auto* n = reinterpret_cast<NeedleElement*>(element);
+      auto* n = reinterpret_cast<v800::NeedleElement*>(element);
       n->variable.value = variable(n->variable.id);
       return n->value_callback(element);
     }
     case KIND_ICON: {
-      auto* i = reinterpret_cast<IconElement*>(element);
+      auto* i = reinterpret_cast<v800::IconElement*>(element);
       i->variable.value = variable(i->variable.id);
       return i->value_callback(element);
     }
-    case KIND_SLIDER: return slider_y(reinterpret_cast<SliderElement*>(element));
+    case KIND_SLIDER: return slider_y(reinterpret_cast<v800::SliderElement*>(element));
   }
   throw std::invalid_argument("element of kind " + std::to_string(element->kind) + " has no value");
 }
 
-double Host::slider_x(SliderElement* slider) {
+double Host::slider_x(v800::SliderElement* slider) {
   slider->x_variable.value = variable(slider->x_variable.id);
   slider->y_variable.value = variable(slider->y_variable.id);
   return slider->x_value_callback(&slider->header);
 }
 
-double Host::slider_y(SliderElement* slider) {
+double Host::slider_y(v800::SliderElement* slider) {
   slider->x_variable.value = variable(slider->x_variable.id);
   slider->y_variable.value = variable(slider->y_variable.id);
   return slider->y_value_callback(&slider->header);
@@ -269,7 +269,7 @@ std::vector<HandlerCall> Host::drag(const std::vector<std::pair<int, int>>& poin
   return calls;
 }
 
-double Host::needle_angle(const NeedleElement* needle, double value) const {
+double Host::needle_angle(const v800::NeedleElement* needle, double value) const {
   const NonlinearityEntry* t = needle->table;
   uint32_t count = needle->table_count;
   double px = needle->header.position_x;

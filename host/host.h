@@ -12,7 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "frame/host_services.h"
+#include "records/host_services.h"
+#include "records/v800.h"
 
 namespace host {
 
@@ -64,7 +65,7 @@ class Plugin {
   HMODULE module() const { return module_; }
   ImportTable* import_table() const { return import_table_; }
   Linkage* linkage() const { return linkage_; }
-  GaugeHeader* header() const { return header_; }
+  v800::GaugeHeader* header() const { return header_; }
   ElementHeader* root() const;  // read from the root cell
   std::string gauge_name() const;
 
@@ -86,7 +87,7 @@ class Plugin {
   HMODULE module_ = nullptr;
   ImportTable* import_table_ = nullptr;
   Linkage* linkage_ = nullptr;
-  GaugeHeader* header_ = nullptr;
+  v800::GaugeHeader* header_ = nullptr;
 };
 
 enum class Phase { query, install, initialize, update, generate, draw, kill };
@@ -150,8 +151,8 @@ class Host {
   // returns the result: a needle's or icon's value callback, a slider's y value callback.
   double value(ElementHeader* element);
   // A slider's two values, the same way.
-  double slider_x(SliderElement* slider);
-  double slider_y(SliderElement* slider);
+  double slider_x(v800::SliderElement* slider);
+  double slider_y(v800::SliderElement* slider);
 
   // The first area in list order whose box holds the point and which has a pointer handler.
   const MouseArea* hit(int x, int y) const;
@@ -164,7 +165,7 @@ class Host {
 
   // Where a needle points for a value, as the host turns its picture: degrees clockwise on
   // screen from pointing right (0 = right, 90 = down).
-  double needle_angle(const NeedleElement* needle, double value) const;
+  double needle_angle(const v800::NeedleElement* needle, double value) const;
   // The icon picture index (0 or 1) a value selects.
   static int icon_picture(double value, uint32_t picture_count);
 

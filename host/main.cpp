@@ -268,7 +268,7 @@ struct Describer {
     if (v != 0 && std::isfinite(n) && n == std::round(n)) s += " (" + number(n) + "/16384)";
     return s;
   }
-  static constexpr double host_full_scale = LEVER_FULL_SCALE;
+  static constexpr double host_full_scale = v800::LEVER_FULL_SCALE;
 
   void element(const ElementHeader* e, int depth) const {
     std::string pad(2 + depth * 2, ' ');
@@ -280,7 +280,7 @@ struct Describer {
     std::string more = pad + "  ";
     switch (e->kind) {
       case KIND_NEEDLE: {
-        auto* n = reinterpret_cast<const NeedleElement*>(e);
+        auto* n = reinterpret_cast<const v800::NeedleElement*>(e);
         std::printf("%svariable %u, value callback %s, table", more.c_str(), n->variable.id,
                     routine(n->value_callback).c_str());
         for (uint32_t i = 0; i < n->table_count; ++i)
@@ -289,7 +289,7 @@ struct Describer {
         break;
       }
       case KIND_SLIDER: {
-        auto* s = reinterpret_cast<const SliderElement*>(e);
+        auto* s = reinterpret_cast<const v800::SliderElement*>(e);
         std::printf("%sx variable %u, x scale %s, x value callback %s\n", more.c_str(), s->x_variable.id,
                     scale(s->x_scale).c_str(), routine(s->x_value_callback).c_str());
         std::printf("%sy variable %u, y scale %s, y value callback %s\n", more.c_str(), s->y_variable.id,
@@ -297,7 +297,7 @@ struct Describer {
         break;
       }
       case KIND_ICON: {
-        auto* i = reinterpret_cast<const IconElement*>(e);
+        auto* i = reinterpret_cast<const v800::IconElement*>(e);
         std::printf("%svariable %u, value callback %s, display mode %u, pictures", more.c_str(), i->variable.id,
                     routine(i->value_callback).c_str(), i->display_mode);
         for (uint32_t k = 0; k < i->picture_count && k < 16; ++k) std::printf(" %s", bitmap(e->bitmap_id + k).c_str());
@@ -313,7 +313,7 @@ struct Describer {
   void print() const {
     const ImportTable* t = plugin.import_table();
     const Linkage* l = plugin.linkage();
-    const GaugeHeader* h = plugin.header();
+    const v800::GaugeHeader* h = plugin.header();
     std::printf("file: %s\n", plugin.path().c_str());
     std::printf("gauge: %s\n", plugin.gauge_name().c_str());
     std::printf("ImportTable (%s): services_id %s, services %s, end %s %s\n", offset(t).c_str(),
@@ -419,7 +419,7 @@ struct Runner {
           break;
         }
         case KIND_SLIDER: {
-          auto* s = reinterpret_cast<SliderElement*>(e);
+          auto* s = reinterpret_cast<v800::SliderElement*>(e);
           double x = host.slider_x(s);
           double y = host.slider_y(s);
           std::printf("value element %d (slider %s, variables %u, %u): x %s, y %s\n", index, hex(e->bitmap_id).c_str(),

@@ -54,10 +54,10 @@ const char* kind_record(uint32_t kind) {
 // The size of an element record of a known kind in a version-800 gauge; 0 for an unknown kind.
 size_t record_size_800(uint32_t kind) {
   switch (kind) {
-    case KIND_STATIC_IMAGE: return sizeof(StaticImageElement);
-    case KIND_NEEDLE: return sizeof(NeedleElement);
-    case KIND_SLIDER: return sizeof(SliderElement);
-    case KIND_ICON: return sizeof(IconElement);
+    case KIND_STATIC_IMAGE: return sizeof(v800::StaticImageElement);
+    case KIND_NEEDLE: return sizeof(v800::NeedleElement);
+    case KIND_SLIDER: return sizeof(v800::SliderElement);
+    case KIND_ICON: return sizeof(v800::IconElement);
   }
   return 0;
 }
@@ -78,27 +78,27 @@ class RecordCheck {
   }
 
   // Returns the one gauge header that Linkage lists, checked.
-  GaugeHeader* linkage(const Linkage* l) {
+  v800::GaugeHeader* linkage(const Linkage* l) {
     inside(l, sizeof *l, "Linkage", "the exported record lies outside the module");
     if (l->record_id != LINKAGE_RECORD_ID)
       fail("Linkage.record_id: " + hex(l->record_id) + ", expected " + hex(LINKAGE_RECORD_ID));
     routine(reinterpret_cast<const void*>(l->load_routine), "Linkage.load_routine");
     routine(reinterpret_cast<const void*>(l->unload_routine), "Linkage.unload_routine");
-    if (l->version != LINKAGE_VERSION_800)
-      fail("Linkage.version: " + hex(l->version) + ", expected " + hex(LINKAGE_VERSION_800));
+    if (l->version != v800::LINKAGE_VERSION_800)
+      fail("Linkage.version: " + hex(l->version) + ", expected " + hex(v800::LINKAGE_VERSION_800));
     if (l->gauges[0] == nullptr) fail("Linkage.gauges: no gauge header listed");
     if (l->gauges[1] != nullptr) fail("Linkage.gauges: more than one gauge header (word 7 is not 0)");
-    GaugeHeader* h = l->gauges[0];
+    auto* h = static_cast<v800::GaugeHeader*>(l->gauges[0]);
     inside(h, sizeof h->version, "Linkage.gauges", "the header lies outside the module");
     // The Linkage version tells which header layout follows.
-    if (h->version != GAUGE_VERSION_800)
-      fail("GaugeHeader.version: " + std::to_string(h->version) + ", expected " + std::to_string(GAUGE_VERSION_800));
+    if (h->version != v800::GAUGE_VERSION_800)
+      fail("GaugeHeader.version: " + std::to_string(h->version) + ", expected " + std::to_string(v800::GAUGE_VERSION_800));
     header_800(h);
     return h;
   }
 
  private:
-  void header_800(GaugeHeader* h) {
+  void header_800(v800::GaugeHeader* h) {
     inside(h, sizeof *h, "Linkage.gauges", "the 196-byte header runs outside the module");
     name(h->name);
     pointer(h->root_cell, sizeof *h->root_cell, "GaugeHeader.root_cell");
@@ -175,7 +175,7 @@ class RecordCheck {
   void kind_fields(ElementHeader* e, const std::string& record, const std::string& where) {
     switch (e->kind) {
       case KIND_NEEDLE: {
-        auto* n = reinterpret_cast<NeedleElement*>(e);
+        auto* n = reinterpret_cast<v800::NeedleElement*>(e);
         if (n->table_count < 1 || n->table_count > MAX_TABLE_COUNT)
           fail(record + ".table_count: " + std::to_string(n->table_count) + ", expected 1 to " +
                std::to_string(MAX_TABLE_COUNT) + " (element " + where + ")");
@@ -185,13 +185,13 @@ class RecordCheck {
         break;
       }
       case KIND_SLIDER: {
-        auto* s = reinterpret_cast<SliderElement*>(e);
+        auto* s = reinterpret_cast<v800::SliderElement*>(e);
         callback(reinterpret_cast<const void*>(s->x_value_callback), record + ".x_value_callback", where);
         callback(reinterpret_cast<const void*>(s->y_value_callback), record + ".y_value_callback", where);
         break;
       }
       case KIND_ICON: {
-        auto* i = reinterpret_cast<IconElement*>(e);
+        auto* i = reinterpret_cast<v800::IconElement*>(e);
         callback(reinterpret_cast<const void*>(i->value_callback), record + ".value_callback", where);
         break;
       }
@@ -243,7 +243,7 @@ class RecordCheck {
   }
 
   const Plugin& plugin_;
-  GaugeHeader* header_ = nullptr;
+  v800::GaugeHeader* header_ = nullptr;
   std::set<const ElementHeader*> path_;
   size_t count_ = 0;
 };

@@ -13,7 +13,7 @@ namespace host {
 namespace {
 
 // The resource language of a gauge's pictures.
-uint16_t picture_language(const GaugeHeader*) { return LANGUAGE_EN_US; }
+uint16_t picture_language(const v800::GaugeHeader*) { return LANGUAGE_EN_US; }
 
 void put(Image& canvas, int x, int y, const uint8_t* rgb) {
   if (x < 0 || y < 0 || x >= canvas.width || y >= canvas.height) return;
@@ -98,7 +98,7 @@ void Image::write_png(const std::string& path) const {
 }
 
 Image Host::render() {
-  GaugeHeader* header = plugin_.header();
+  v800::GaugeHeader* header = plugin_.header();
   uint16_t language = picture_language(header);
   ElementHeader* root = plugin_.root();
   std::map<uint32_t, Bitmap> pictures;
@@ -130,20 +130,20 @@ Image Host::render() {
         break;
       }
       case KIND_NEEDLE: {
-        auto* n = reinterpret_cast<NeedleElement*>(e);
+        auto* n = reinterpret_cast<v800::NeedleElement*>(e);
         double degrees = needle_angle(n, value(e));
         draw_turned(canvas, picture(e->bitmap_id), e->offset_x, e->offset_y, e->position_x, e->position_y, degrees);
         break;
       }
       case KIND_SLIDER: {
-        auto* s = reinterpret_cast<SliderElement*>(e);
+        auto* s = reinterpret_cast<v800::SliderElement*>(e);
         int64_t dx = pixels(slider_x(s), s->x_scale);
         int64_t dy = pixels(slider_y(s), s->y_scale);
         draw_picture(canvas, picture(e->bitmap_id), e->position_x + dx, e->position_y + dy);
         break;
       }
       case KIND_ICON: {
-        auto* i = reinterpret_cast<IconElement*>(e);
+        auto* i = reinterpret_cast<v800::IconElement*>(e);
         int index = icon_picture(value(e), i->picture_count);
         draw_picture(canvas, picture(e->bitmap_id + index), e->position_x, e->position_y);
         break;

@@ -105,7 +105,7 @@ TEST(Frame, DefaultServiceDoesNothingForAnyId) {
   Host h(plugin);
   const ElementHeader* root = plugin.root();
   std::vector<uint8_t> before(reinterpret_cast<const uint8_t*>(root),
-                              reinterpret_cast<const uint8_t*>(root) + sizeof(StaticImageElement));
+                              reinterpret_cast<const uint8_t*>(root) + sizeof(v800::StaticImageElement));
   for (uint32_t id : {0u, 6u, 10u, 12u, 13u, 0xFFFFFFFFu})
     for (int i = 0; i < 3; ++i) h.service(id);
   EXPECT_TRUE(h.trace().empty());
@@ -120,7 +120,7 @@ TEST(Frame, SharedValueCallbacksReturnTheStoredBitsUnchanged) {
   ASSERT_EQ(e.size(), 4u);
   auto* needle = e[1];
   auto* icon = e[2];
-  auto* slider = reinterpret_cast<SliderElement*>(e[3]);
+  auto* slider = reinterpret_cast<v800::SliderElement*>(e[3]);
 
   // A variable the host never set reads 0.0.
   EXPECT_EQ(bits(h.value(needle)), bits(0.0));
@@ -154,7 +154,7 @@ TEST(Frame, DllEntryReturnsOneForEveryReason) {
 TEST(Frame, InstallLeavesAnImageHandleInTheRoot) {
   Plugin plugin(test_plugin_path("test_frame"));
   Host h(plugin);
-  auto* root = reinterpret_cast<StaticImageElement*>(plugin.root());
+  auto* root = reinterpret_cast<v800::StaticImageElement*>(plugin.root());
   EXPECT_EQ(root->image_handle, 0u) << "0 in the file";
   h.call(Phase::install, 0);
   EXPECT_NE(root->image_handle, 0u);

@@ -89,7 +89,7 @@ TEST(Loading, WellFormedPluginsLoadAndListTheirRecords) {
   std::vector<MouseArea*> areas = plugin.mouse_areas();
   ASSERT_EQ(areas.size(), 8u);
   EXPECT_EQ(areas.back()->kind, AREA_LIST_END);
-  EXPECT_TRUE(plugin.contains(plugin.header(), sizeof(GaugeHeader)));
+  EXPECT_TRUE(plugin.contains(plugin.header(), sizeof(v800::GaugeHeader)));
   EXPECT_FALSE(plugin.contains(&e, 1));
 }
 
@@ -123,8 +123,8 @@ TEST(Bitmaps, MissingOrShortBitmapsFailNamingTheBitmap) {
 
 // ---------------------------------------------------------------- needles and icons
 
-NeedleElement needle_at(int px, int py, NonlinearityEntry* table, uint32_t count) {
-  NeedleElement n{};
+v800::NeedleElement needle_at(int px, int py, NonlinearityEntry* table, uint32_t count) {
+  v800::NeedleElement n{};
   n.header.kind = KIND_NEEDLE;
   n.header.position_x = px;
   n.header.position_y = py;
@@ -142,14 +142,14 @@ TEST(NeedleAngle, SweepsTheWayTheNextValueSignGivesEvenTheLongWayRound) {
   Host h(plugin);
   // Airspeed: clockwise about 341 degrees from 30 to 260.
   NonlinearityEntry airspeed[] = {{126, 43, 30.0, {}}, {97, 43, 260.0, {}}};
-  NeedleElement a = needle_at(128, 129, airspeed, 2);
+  v800::NeedleElement a = needle_at(128, 129, airspeed, 2);
   double a0 = h.needle_angle(&a, 30.0), a1 = h.needle_angle(&a, 260.0);
   EXPECT_NEAR(a0, std::atan2(-86.0, -2.0) * 180 / 3.14159265358979323846 + 360, 1e-9);
   EXPECT_NEAR(turn(a0, a1), 341.5, 0.5);
   EXPECT_NEAR(turn(a0, h.needle_angle(&a, 145.0)), turn(a0, a1) / 2, 1e-9) << "halfway in value, halfway round";
   // Left cylinder-head temperature: counter-clockwise about 91 degrees from 459 to -1059.
   NonlinearityEntry cht[] = {{84, 190, 459.0, {}}, {84, 65, -1059.0, {}}};
-  NeedleElement c = needle_at(23, 129, cht, 2);
+  v800::NeedleElement c = needle_at(23, 129, cht, 2);
   double c0 = h.needle_angle(&c, 459.0), c1 = h.needle_angle(&c, 1059.0);
   EXPECT_NEAR(c0, 45.0, 1e-9);
   EXPECT_NEAR(360.0 - turn(c0, c1), 91.4, 0.5);
@@ -160,14 +160,14 @@ TEST(NeedleAngle, SweepsTheWayTheNextValueSignGivesEvenTheLongWayRound) {
 TEST(NeedleAngle, ValuesBeyondTheTableAndNaNStopAtItsEnds) {
   Plugin plugin(test_plugin_path("test_values"));
   Host h(plugin);
-  auto* n = reinterpret_cast<NeedleElement*>(plugin.elements()[1]);  // 0 right, 100 down
+  auto* n = reinterpret_cast<v800::NeedleElement*>(plugin.elements()[1]);  // 0 right, 100 down
   struct {
     double value, degrees;
   } cases[] = {{0.0, 0}, {50.0, 45}, {-50.0, 0}, {100.0, 90}, {-10.0, 0}, {1000.0, 90}, {INF, 90}, {-INF, 0}, {NaN, 0}};
   for (auto c : cases) EXPECT_NEAR(h.needle_angle(n, c.value), c.degrees, 1e-9) << c.value;
   // Three entries: each span interpolates on its own.
   NonlinearityEntry three[] = {{10, 0, 0.0, {}}, {0, 10, 10.0, {}}, {-10, 0, 30.0, {}}};
-  NeedleElement t = needle_at(0, 0, three, 3);
+  v800::NeedleElement t = needle_at(0, 0, three, 3);
   EXPECT_NEAR(h.needle_angle(&t, 5.0), 45.0, 1e-9);
   EXPECT_NEAR(h.needle_angle(&t, 20.0), 135.0, 1e-9);
 }
@@ -251,8 +251,8 @@ TEST(Values, TheStoreIsWrittenIntoEachBoundVariableBeforeTheCallback) {
   Plugin plugin(test_plugin_path("test_values"));
   Host h(plugin);
   std::vector<ElementHeader*> e = plugin.elements();
-  auto* needle = reinterpret_cast<NeedleElement*>(e[1]);
-  auto* slider = reinterpret_cast<SliderElement*>(e[3]);
+  auto* needle = reinterpret_cast<v800::NeedleElement*>(e[1]);
+  auto* slider = reinterpret_cast<v800::SliderElement*>(e[3]);
   h.set_variable(1, 42.5);
   h.set_variable(3, -7.0);
   h.set_variable(4, 9.0);

@@ -88,7 +88,7 @@ void PrintTo(const GaugeRow& g, std::ostream* os) { *os << g.name; }
 class Instrument : public ::testing::TestWithParam<GaugeRow> {
  protected:
   Instrument() : plugin(plugin_path(GetParam().name)), host(plugin) {}
-  NeedleElement* needle(size_t i) { return reinterpret_cast<NeedleElement*>(plugin.elements().at(i + 1)); }
+  v800::NeedleElement* needle(size_t i) { return reinterpret_cast<v800::NeedleElement*>(plugin.elements().at(i + 1)); }
   host::Plugin plugin;
   host::Host host;
 };
@@ -108,7 +108,7 @@ bool all_zero(const T& words) {
 
 TEST_P(Instrument, HeaderAndMouseListFollowTheNeedleGaugePattern) {
   const GaugeRow& g = GetParam();
-  GaugeHeader* h = plugin.header();
+  v800::GaugeHeader* h = plugin.header();
   EXPECT_EQ(plugin.gauge_name(), g.name);
   EXPECT_EQ(h->version, 800u);
   EXPECT_EQ(h->size_x, 100u);
@@ -170,13 +170,13 @@ TEST_P(Instrument, ElementChainAndNeedleRecordsHoldTheirValues) {
     EXPECT_EQ(e->reserved_3, 0u);
     EXPECT_EQ(e->reserved_4, 0u);
   }
-  EXPECT_EQ(reinterpret_cast<StaticImageElement*>(root)->image_handle, 0u);
-  EXPECT_TRUE(all_zero(reinterpret_cast<StaticImageElement*>(root)->host_state));
+  EXPECT_EQ(reinterpret_cast<v800::StaticImageElement*>(root)->image_handle, 0u);
+  EXPECT_TRUE(all_zero(reinterpret_cast<v800::StaticImageElement*>(root)->host_state));
 
   for (size_t i = 0; i < g.needles.size(); ++i) {
     const NeedleRow& row = g.needles[i];
     SCOPED_TRACE(row.name);
-    NeedleElement* n = needle(i);
+    v800::NeedleElement* n = needle(i);
     EXPECT_EQ(n->header.kind, KIND_NEEDLE);
     EXPECT_EQ(n->header.bitmap_id, row.bitmap);
     EXPECT_EQ(n->header.position_x, row.x);
@@ -481,20 +481,20 @@ TEST(InstrumentCombos, BothEngineGaugesHoldEqualRecordsButNameAndVariables) {
   host::Plugin left(plugin_path("kx4g_3_combo"));
   EXPECT_EQ(right.gauge_name(), "kx4g_R_engine3_combo");
   EXPECT_EQ(left.gauge_name(), "kx4g_3_combo");
-  expect_same_words(right, right.header(), left, left.header(), sizeof(GaugeHeader), {offsetof(GaugeHeader, name)},
+  expect_same_words(right, right.header(), left, left.header(), sizeof(v800::GaugeHeader), {offsetof(v800::GaugeHeader, name)},
                     "GaugeHeader");
 
   std::vector<ElementHeader*> re = right.elements(), le = left.elements();
   ASSERT_EQ(re.size(), 4u);
   ASSERT_EQ(le.size(), 4u);
-  expect_same_words(right, re[0], left, le[0], sizeof(StaticImageElement), {}, "combo_background");
+  expect_same_words(right, re[0], left, le[0], sizeof(v800::StaticImageElement), {}, "combo_background");
   const uint32_t right_ids[] = {900, 572, 571}, left_ids[] = {899, 562, 561};
   for (size_t i = 1; i < 4; ++i) {
-    auto* rn = reinterpret_cast<NeedleElement*>(re[i]);
-    auto* ln = reinterpret_cast<NeedleElement*>(le[i]);
+    auto* rn = reinterpret_cast<v800::NeedleElement*>(re[i]);
+    auto* ln = reinterpret_cast<v800::NeedleElement*>(le[i]);
     EXPECT_EQ(rn->variable.id, right_ids[i - 1]);
     EXPECT_EQ(ln->variable.id, left_ids[i - 1]);
-    expect_same_words(right, rn, left, ln, sizeof(NeedleElement), {offsetof(NeedleElement, variable)}, "needle");
+    expect_same_words(right, rn, left, ln, sizeof(v800::NeedleElement), {offsetof(v800::NeedleElement, variable)}, "needle");
     expect_same_words(right, rn->table, left, ln->table, 2 * sizeof(NonlinearityEntry), {}, "table");
     expect_same_words(right, rn->header.children, left, ln->header.children, rn->header.children ? 8 : 0, {},
                       "children");

@@ -111,7 +111,7 @@ struct Loaded {
   explicit Loaded(const Gauge& g) : plugin(plugin_path(g.name)), host(plugin) {}
   host::Plugin plugin;
   host::Host host;
-  SliderElement* slider(size_t i) { return reinterpret_cast<SliderElement*>(plugin.elements().at(i)); }
+  v800::SliderElement* slider(size_t i) { return reinterpret_cast<v800::SliderElement*>(plugin.elements().at(i)); }
 };
 
 class Levers : public ::testing::TestWithParam<const Gauge*> {};
@@ -130,7 +130,7 @@ bool all_zero(const void* p, size_t bytes) {
 TEST_P(Levers, RecordsHoldTheGaugesValues) {
   const Gauge& g = *GetParam();
   Loaded l(g);
-  GaugeHeader* h = l.plugin.header();
+  v800::GaugeHeader* h = l.plugin.header();
   EXPECT_EQ(l.plugin.gauge_name(), g.name);
   EXPECT_EQ(h->version, 800u);
   EXPECT_EQ(h->size_x, 100u);
@@ -171,13 +171,13 @@ TEST_P(Levers, RecordsHoldTheGaugesValues) {
     for (size_t j = 0; j < i; ++j) EXPECT_NE(eh.failures, e[j]->failures) << "shares element " << j << "'s list";
   }
 
-  auto* background = reinterpret_cast<StaticImageElement*>(e[0]);
+  auto* background = reinterpret_cast<v800::StaticImageElement*>(e[0]);
   EXPECT_EQ(background->image_handle, 0u);
   EXPECT_TRUE(all_zero(background->host_state, sizeof background->host_state));
 
   for (size_t i = 1; i < 3; ++i) {
     SCOPED_TRACE("slider " + std::to_string(i));
-    const SliderElement& s = *l.slider(i);
+    const v800::SliderElement& s = *l.slider(i);
     EXPECT_TRUE(all_zero(&s.x_variable, sizeof s.x_variable));
     EXPECT_EQ(s.x_variable_callback, nullptr);
     EXPECT_EQ(bits(s.x_scale), 0u);
@@ -369,7 +369,7 @@ TEST_P(Levers, SlidersShowTheirYVariableUnchanged) {
   Loaded l(g);
   const double inf = std::numeric_limits<double>::infinity();
   for (size_t i = 1; i < 3; ++i) {
-    SliderElement* s = l.slider(i);
+    v800::SliderElement* s = l.slider(i);
     const uint32_t id = (i == 1 ? g.left : g.right).variable;
     // A variable the host has not written reads 0.0.
     EXPECT_EQ(bits(l.host.slider_y(s)), 0u);
@@ -383,7 +383,7 @@ TEST_P(Levers, SlidersShowTheirYVariableUnchanged) {
 TEST_P(Levers, XCallbackReadsTheXValueAndYCallbackTheYValue) {
   Loaded l(*GetParam());
   for (size_t i = 1; i < 3; ++i) {
-    SliderElement* s = l.slider(i);
+    v800::SliderElement* s = l.slider(i);
     s->x_variable.value = 1.5;
     s->y_variable.value = -2.25;
     EXPECT_EQ(s->x_value_callback(&s->header), 1.5);

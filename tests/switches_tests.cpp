@@ -95,7 +95,7 @@ TEST(Switches, RecordsHoldTheirValues) {
   for (const SwitchGauge& g : SWITCHES) {
     SCOPED_TRACE(g.name);
     Plugin plugin(plugin_path(g.name));
-    GaugeHeader* h = plugin.header();
+    v800::GaugeHeader* h = plugin.header();
 
     EXPECT_EQ(h->version, 800u);
     EXPECT_EQ(plugin.gauge_name(), g.name);
@@ -108,7 +108,7 @@ TEST(Switches, RecordsHoldTheirValues) {
     // The chain: background, then each icon the only child of the element before it.
     std::vector<ElementHeader*> elements = plugin.elements();
     ASSERT_EQ(elements.size(), 1 + g.icons.size());
-    auto* root = reinterpret_cast<StaticImageElement*>(elements[0]);
+    auto* root = reinterpret_cast<v800::StaticImageElement*>(elements[0]);
     EXPECT_EQ(root->header.kind, KIND_STATIC_IMAGE);
     EXPECT_EQ(root->header.bitmap_id, 0x100u);
     EXPECT_EQ(root->header.position_x, 0);
@@ -141,7 +141,7 @@ TEST(Switches, RecordsHoldTheirValues) {
     for (size_t i = 0; i < g.icons.size(); ++i) {
       SCOPED_TRACE("icon " + std::to_string(i));
       const Icon& want = g.icons[i];
-      auto* icon = reinterpret_cast<IconElement*>(elements[1 + i]);
+      auto* icon = reinterpret_cast<v800::IconElement*>(elements[1 + i]);
       EXPECT_EQ(icon->header.kind, KIND_ICON);
       EXPECT_EQ(icon->header.bitmap_id, want.bitmap);
       EXPECT_EQ(icon->header.position_x, want.x);
@@ -225,7 +225,7 @@ TEST(Switches, LeftGeneratorClampsItsValueAndTheRightPassesItOn) {
     const bool clamps = std::string(name) == "kx4g_gen1";
     Plugin plugin(plugin_path(name));
     Host host(plugin);
-    auto* icon = reinterpret_cast<IconElement*>(plugin.elements().at(1));
+    auto* icon = reinterpret_cast<v800::IconElement*>(plugin.elements().at(1));
     for (const Case& c : cases) {
       host.set_variable(icon->variable.id, c.in);
       double got = host.value(&icon->header);

@@ -2,11 +2,12 @@
 // before any of its code runs (one build per BROKEN_* definition). Built without the frame:
 // this file defines the exported records and the DLL entry itself. BROKEN_CALLS_RESERVED is
 // well formed and calls a reserved word of the host's table from its query routine.
-#include "frame/host_services.h"
+#include "records/host_services.h"
+#include "records/v800.h"
 
 extern "C" {
 
-extern GaugeHeader broken_header;
+extern v800::GaugeHeader broken_header;
 
 #ifdef BROKEN_SERVICES_ID
 constinit ImportTable broken_import_table __asm__("_ImportTable") = {0x0E, nullptr, 0, nullptr};
@@ -23,10 +24,10 @@ constexpr uint32_t record_id = LINKAGE_RECORD_ID;
 #endif
 #ifdef BROKEN_TWO_HEADERS
 constinit Linkage broken_linkage __asm__("_Linkage") = {
-    record_id, broken_module_routine, broken_module_routine, 0, 0, LINKAGE_VERSION_800, {&broken_header, &broken_header}};
+    record_id, broken_module_routine, broken_module_routine, 0, 0, v800::LINKAGE_VERSION_800, {&broken_header, &broken_header}};
 #else
 constinit Linkage broken_linkage __asm__("_Linkage") = {
-    record_id, broken_module_routine, broken_module_routine, 0, 0, LINKAGE_VERSION_800, {&broken_header, nullptr}};
+    record_id, broken_module_routine, broken_module_routine, 0, 0, v800::LINKAGE_VERSION_800, {&broken_header, nullptr}};
 #endif
 
 static HostServices* services() { return *static_cast<HostServices* volatile*>(&broken_import_table.services); }
@@ -59,52 +60,52 @@ constexpr ElementHeader header(uint32_t kind, ElementHeader** children) {
 }
 
 #if defined(BROKEN_CYCLE)
-extern StaticImageElement broken_a;
+extern v800::StaticImageElement broken_a;
 constinit ElementHeader* broken_b_children[] = {&broken_a.header, nullptr};
-constinit StaticImageElement broken_b = {header(KIND_STATIC_IMAGE, broken_b_children), 0, {}};
+constinit v800::StaticImageElement broken_b = {header(KIND_STATIC_IMAGE, broken_b_children), 0, {}};
 constinit ElementHeader* broken_a_children[] = {&broken_b.header, nullptr};
-constinit StaticImageElement broken_a = {header(KIND_STATIC_IMAGE, broken_a_children), 0, {}};
+constinit v800::StaticImageElement broken_a = {header(KIND_STATIC_IMAGE, broken_a_children), 0, {}};
 #define ROOT_CHILD &broken_a.header
 #elif defined(BROKEN_KIND)
-constinit StaticImageElement broken_odd = {header(2, nullptr), 0, {}};
+constinit v800::StaticImageElement broken_odd = {header(2, nullptr), 0, {}};
 #define ROOT_CHILD &broken_odd.header
 #elif defined(BROKEN_GAUGE)
-constexpr StaticImageElement stranger() {
-  StaticImageElement s{header(KIND_STATIC_IMAGE, nullptr), 0, {}};
+constexpr v800::StaticImageElement stranger() {
+  v800::StaticImageElement s{header(KIND_STATIC_IMAGE, nullptr), 0, {}};
   s.header.gauge = nullptr;
   return s;
 }
-constinit StaticImageElement broken_stranger = stranger();
+constinit v800::StaticImageElement broken_stranger = stranger();
 #define ROOT_CHILD &broken_stranger.header
 #elif defined(BROKEN_TABLE_COUNT)
 constinit NonlinearityEntry broken_table[] = {{0, 0, 0.0, {0, 0}}, {1, 1, 1.0, {0, 0}}};
-constexpr NeedleElement needle() {
-  NeedleElement n{};
+constexpr v800::NeedleElement needle() {
+  v800::NeedleElement n{};
   n.header = header(KIND_NEEDLE, nullptr);
   n.table = broken_table;
   n.table_count = 0;
   n.value_callback = broken_value;
   return n;
 }
-constinit NeedleElement broken_needle = needle();
+constinit v800::NeedleElement broken_needle = needle();
 #define ROOT_CHILD &broken_needle.header
 #elif defined(BROKEN_CALLBACK)
-constexpr IconElement icon() {
-  IconElement i{};
+constexpr v800::IconElement icon() {
+  v800::IconElement i{};
   i.header = header(KIND_ICON, nullptr);
   i.picture_count = 2;
   i.value_callback = nullptr;
   return i;
 }
-constinit IconElement broken_icon = icon();
+constinit v800::IconElement broken_icon = icon();
 #define ROOT_CHILD &broken_icon.header
 #endif
 
 #ifdef ROOT_CHILD
 constinit ElementHeader* broken_root_children[] = {ROOT_CHILD, nullptr};
-constinit StaticImageElement broken_root = {header(KIND_STATIC_IMAGE, broken_root_children), 0, {}};
+constinit v800::StaticImageElement broken_root = {header(KIND_STATIC_IMAGE, broken_root_children), 0, {}};
 #else
-constinit StaticImageElement broken_root = {header(KIND_STATIC_IMAGE, nullptr), 0, {}};
+constinit v800::StaticImageElement broken_root = {header(KIND_STATIC_IMAGE, nullptr), 0, {}};
 #endif
 constinit ElementHeader* broken_root_cell = &broken_root.header;
 
@@ -145,17 +146,17 @@ constinit MouseArea broken_areas[] = {area(AREA_GROUP_BEGIN), area(AREA_GROUP_EN
 #if defined(BROKEN_VERSION)
 #define VERSION 801
 #else
-#define VERSION GAUGE_VERSION_800
+#define VERSION v800::GAUGE_VERSION_800
 #endif
 
 #if defined(BROKEN_ROOT_CELL)
 // An address far below any module: not constant-evaluable, but a plain static initializer the
 // compiler places in the data section like every other record.
 #define ROOT_CELL reinterpret_cast<ElementHeader**>(0x10)
-GaugeHeader broken_header = {
+v800::GaugeHeader broken_header = {
 #else
 #define ROOT_CELL &broken_root_cell
-constinit GaugeHeader broken_header = {
+constinit v800::GaugeHeader broken_header = {
 #endif
     VERSION, NAME, ROOT_CELL, broken_query, broken_phase_arg, broken_phase, broken_phase, broken_phase_arg,
     broken_phase, broken_phase, 0, 100, 0, {}, MOUSE_AREAS, broken_service, {}};

@@ -2,14 +2,19 @@
 // by byte offset; words the gauges never call are reserved.
 #pragma once
 
-#include "records.h"
+#include "shared.h"
 
 #pragma pack(push, 4)
 
+// The mouse-area entries are called by version-610 gauges only, with their own header.
+namespace v610 {
+struct GaugeHeader;
+}
+
 using ElementsEntry = uint32_t(GAUGE_CALL*)(ElementHeader* root);
 using ElementsEntryArg = uint32_t(GAUGE_CALL*)(ElementHeader* root, uint32_t argument);
-using MouseAreasBindEntry = uint32_t(GAUGE_CALL*)(MouseArea* areas, GaugeHeader* gauge, uint32_t image_handle_plus_4);
-using MouseAreasEntry = uint32_t(GAUGE_CALL*)(MouseArea* areas, GaugeHeader* gauge);
+using MouseAreasBindEntry = uint32_t(GAUGE_CALL*)(MouseArea* areas, v610::GaugeHeader* gauge, uint32_t image_handle_plus_4);
+using MouseAreasEntry = uint32_t(GAUGE_CALL*)(MouseArea* areas, v610::GaugeHeader* gauge);
 using FireKeyEventEntry = uint32_t(GAUGE_CALL*)(uint32_t event_id, int32_t value);
 using VariableEntry = uint32_t(GAUGE_CALL*)(BoundVariable* variable);
 
