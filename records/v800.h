@@ -12,25 +12,26 @@ inline constexpr uint32_t LINKAGE_VERSION_800 = 0x800;
 inline constexpr uint32_t GAUGE_VERSION_800 = 800;
 inline constexpr uint32_t GAUGE_SIZE_X_800 = 100;
 
-// The version-800 gauge header: 49 words.
+// The version-800 gauge header: 49 words, listed by Linkage. Plug-in data; the host reads it and
+// writes nothing here.
 struct GaugeHeader {
-  uint32_t version;            // 800
-  const char* name;            // the gauge name, NUL-terminated ASCII
-  ElementHeader** root_cell;   // one word holding the root element's address
-  PhaseRoutine query;
-  PhaseRoutineArg install;
+  uint32_t version;            // GAUGE_VERSION_800
+  const char* name;            // the gauge's name, NUL-terminated ASCII
+  ElementHeader** root_cell;   // a word holding the root element's address
+  PhaseRoutine query;          // the header routines, each called by the host at its phase
+  PhaseRoutineArg install;     //   (install and generate with a word from the host)
   PhaseRoutine initialize;
   PhaseRoutine update;
   PhaseRoutineArg generate;
   PhaseRoutine draw;
   PhaseRoutine kill;
-  uint32_t reserved_1;
-  uint32_t size_x;             // 100
-  uint32_t size_y;             // 0
-  uint32_t reserved_2[7];
-  MouseArea* mouse_areas;
-  ServiceCallback service_callback;
-  uint32_t reserved_3[27];
+  uint32_t reserved_1;         // 0
+  uint32_t size_x;             // the host's size value for the gauge
+  uint32_t size_y;
+  uint32_t reserved_2[7];      // 0
+  MouseArea* mouse_areas;      // the gauge's mouse-area list, which the host hit-tests
+  ServiceCallback service_callback;  // called by the host with each service id
+  uint32_t reserved_3[27];     // 0
 };
 CHECK_SIZE(GaugeHeader, 196);
 CHECK_OFFSET(GaugeHeader, name, 4);
@@ -50,29 +51,32 @@ CHECK_OFFSET(GaugeHeader, mouse_areas, 80);
 CHECK_OFFSET(GaugeHeader, service_callback, 84);
 CHECK_OFFSET(GaugeHeader, reserved_3, 88);
 
-// A picture shown at its position; version 800.
+// A picture shown at its position; version 800, 24 words.
 struct StaticImageElement {
-  ElementHeader header;     // kind 0
-  uint32_t image_handle;    // set by the host during elements_install
-  uint32_t host_state[8];
+  ElementHeader header;     // kind KIND_STATIC_IMAGE
+  uint32_t image_handle;    // the plug-in leaves 0; the host writes its handle of the picture
+                            // here during elements_install
+  uint32_t host_state[8];   // the plug-in leaves 0; the host's working words
 };
 CHECK_SIZE(StaticImageElement, 96);
 CHECK_OFFSET(StaticImageElement, image_handle, 60);
 CHECK_OFFSET(StaticImageElement, host_state, 64);
 
-// A needle the host turns about its pivot; version 800, 59 words.
+// A needle the host turns about its pivot to the point its table gives for the value shown;
+// version 800, 59 words.
 struct NeedleElement {
-  ElementHeader header;                // kind 1
-  BoundVariable variable;
-  VariableCallback variable_callback;  // 0 in version 800
-  uint32_t reserved_1[3];
-  AuxPoint aux_point;
-  NonlinearityEntry* table;
+  ElementHeader header;                // kind KIND_NEEDLE; position is the pivot on the gauge,
+                                       // offset the pivot inside the needle's picture
+  BoundVariable variable;              // the host variable the needle shows
+  VariableCallback variable_callback;  // 0: a version-800 needle has a value callback instead
+  uint32_t reserved_1[3];              // 0
+  AuxPoint aux_point;                  // plug-in data, handed to the host as it stands
+  NonlinearityEntry* table;            // the needle's table, table_count entries
   uint32_t table_count;
-  uint32_t aux_setting;
-  uint32_t host_state[25];
-  ValueCallback value_callback;
-  uint32_t reserved_2[2];
+  uint32_t aux_setting;                // plug-in data, handed to the host as it stands
+  uint32_t host_state[25];             // the plug-in leaves 0; the host's working words
+  ValueCallback value_callback;        // gets the needle; returns the value to show
+  uint32_t reserved_2[2];              // 0
 };
 CHECK_SIZE(NeedleElement, 236);
 CHECK_OFFSET(NeedleElement, variable, 60);
@@ -86,21 +90,22 @@ CHECK_OFFSET(NeedleElement, host_state, 124);
 CHECK_OFFSET(NeedleElement, value_callback, 224);
 CHECK_OFFSET(NeedleElement, reserved_2, 228);
 
-// A picture the host moves by the values of its x and y variables; 48 words.
+// A picture the host moves from its position by x value x x_scale and y value x y_scale
+// pixels; version 800, 48 words.
 struct SliderElement {
-  ElementHeader header;            // kind 3
-  BoundVariable x_variable;        // id 0 in every slider
+  ElementHeader header;            // kind KIND_SLIDER
+  BoundVariable x_variable;        // the host variable of the x movement (id 0: none)
   void* x_variable_callback;       // 0
-  double x_scale;                  // 0.0
-  uint32_t reserved_1;
-  BoundVariable y_variable;        // the host variable the slider shows
+  double x_scale;                  // pixels per unit of the x value
+  uint32_t reserved_1;             // 0
+  BoundVariable y_variable;        // the host variable of the y movement
   void* y_variable_callback;       // 0
-  double y_scale;                  // pixels per unit of value
-  uint32_t reserved_2;
-  uint32_t host_state_1[5];
-  ValueCallback x_value_callback;  // bound_value
-  ValueCallback y_value_callback;  // y_bound_value
-  uint32_t host_state_2[4];
+  double y_scale;                  // pixels per unit of the y value; positive moves down
+  uint32_t reserved_2;             // 0
+  uint32_t host_state_1[5];        // the plug-in leaves 0; the host's working words
+  ValueCallback x_value_callback;  // gets the slider; returns the x value
+  ValueCallback y_value_callback;  // gets the slider; returns the y value
+  uint32_t host_state_2[4];        // the plug-in leaves 0; the host's working words
 };
 CHECK_SIZE(SliderElement, 192);
 CHECK_OFFSET(SliderElement, x_variable, 60);
@@ -120,17 +125,19 @@ static_assert(offsetof(SliderElement, y_variable) + offsetof(BoundVariable, valu
 // Denominator of every slider's y scale.
 inline constexpr int32_t LEVER_FULL_SCALE = 16384;
 
-// One of two pictures, chosen by the value the value callback returns; version 800, 35 words.
+// One of several pictures, chosen by the value the value callback returns; version 800,
+// 35 words.
 struct IconElement {
-  ElementHeader header;             // kind 4; bitmap_id is picture 0, bitmap_id + 1 picture 1
-  BoundVariable variable;
+  ElementHeader header;             // kind KIND_ICON; bitmap_id is picture 0, the next ids the
+                                    // pictures after it
+  BoundVariable variable;           // the host variable the icon shows
   void* variable_callback;          // 0
-  uint32_t display_mode;            // 3
-  uint32_t reserved_1[4];
-  uint32_t picture_count;           // 2
-  uint32_t reserved_2[4];
-  ValueCallback value_callback;
-  uint32_t reserved_3;
+  uint32_t display_mode;            // the host's display mode number
+  uint32_t reserved_1[4];           // 0
+  uint32_t picture_count;           // how many pictures, from bitmap_id up
+  uint32_t reserved_2[4];           // 0
+  ValueCallback value_callback;     // gets the icon; returns the value that picks the picture
+  uint32_t reserved_3;              // 0
 };
 CHECK_SIZE(IconElement, 140);
 CHECK_OFFSET(IconElement, variable, 60);
