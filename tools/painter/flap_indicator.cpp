@@ -33,6 +33,15 @@ constexpr Colour NEEDLE_LINE{170, 170, 174};
 
 void set(cairo_t* cr, Colour c) { painter::rgb(cr, c.r, c.g, c.b); }
 
+// Fails the painting when a measured place of a picture is not what the gauge relies on.
+void expect(bool ok, const std::string& picture, const std::string& what) {
+  if (!ok) throw std::runtime_error("painter: KWMT_FLAPS1_RIGHT " + picture + ": " + what);
+}
+
+std::string at(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
+
+bool is_mark(unsigned rgb) { return (rgb >> 16 & 0xFF) >= 160 && (rgb >> 8 & 0xFF) >= 160 && (rgb & 0xFF) >= 160; }
+
 // The dial's circle, in its own pixels.
 constexpr double CX = 151.5;
 constexpr double CY = 151.5;
@@ -60,7 +69,7 @@ void polar(const TablePoint& p, double& angle, double& reach) {
   reach = std::hypot(dx, dy) + 0.5;
 }
 
-constexpr double TICK_LENGTH = 24;
+constexpr double TICK_LENGTH = 28;
 
 void paint_tick(cairo_t* cr, const Tick& t) {
   cairo_new_path(cr);
@@ -152,9 +161,28 @@ void paint_dial(const std::string& path) {
   ticks[8].numeral = "60";
   for (const Tick& t : ticks) paint_tick(cr, t);
 
+  // The needle's boss: a dark cap with a light rim, under the needle's rounded base.
+  disc(cr, PX, PY, 17, Colour{24, 24, 26});
+  cairo_new_path(cr);
+  painter::rgb(cr, 96, 96, 100);
+  cairo_set_line_width(cr, 1.2);
+  cairo_arc(cr, PX, PY, 16.4, 0, 2 * PI);
+  cairo_stroke(cr);
+
   cairo_new_path(cr);
   set(cr, CAPTION_GREY);
-  painter::text_centred(cr, "VOLETS", 52, 168, 14, Face::sans_bold);
+  painter::text_centred(cr, "VOLETS", 47, 152, 13, Face::sans_bold);
+
+  // Each table point is its tick's outermost painted pixel: marked, with face just beyond.
+  for (const TablePoint& p : FLAP_TABLE) {
+    double angle, reach;
+    polar(p, angle, reach);
+    int bx = static_cast<int>(std::floor(PX + (reach + 2.5) * std::cos(angle)));
+    int by = static_cast<int>(std::floor(PY + (reach + 2.5) * std::sin(angle)));
+    expect(is_mark(canvas.pixel(p.x, p.y)), "dial", "table point " + at(p.x, p.y) + " is not on a tick");
+    expect(canvas.pixel(bx, by) == FACE.packed(), "dial", "the tick runs on past table point " + at(p.x, p.y));
+  }
+  expect(canvas.pixel(0, 151) == 0 && canvas.pixel(151, 0) == 0, "dial", "not pure black outside the bezel");
   canvas.write_bmp8(path, {FACE.packed(), MARK_WHITE.packed(), MARK_RED.packed()});
 }
 
@@ -184,6 +212,12 @@ void paint_needle(const std::string& path) {
   cairo_move_to(cr, bx + 4, by - 0.2);
   cairo_line_to(cr, 140, 9.9);
   cairo_stroke(cr);
+
+  for (int y = 27; y < 32; ++y)
+    for (int x = 0; x < canvas.width(); ++x) expect(canvas.pixel(x, y) == 0, "needle", "drawn at " + at(x, y));
+  expect(is_mark(canvas.pixel(148, 9)) && canvas.pixel(148, 7) == 0 && canvas.pixel(148, 11) == 0, "needle",
+         "the point is not at column 148, row 9");
+  expect(canvas.pixel(0, FLAP_NEEDLE_OFFSET_Y) != 0, "needle", "the base does not reach column 0");
   canvas.write_bmp8(path, {NEEDLE_WHITE.packed()});
 }
 

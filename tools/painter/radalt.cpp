@@ -8,6 +8,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../../gauges/older/radalt_table.h"
@@ -32,6 +33,16 @@ constexpr Colour LAMP_LIT{255, 214, 24};
 constexpr Colour POINTER_YELLOW{250, 204, 20};
 
 void set(cairo_t* cr, Colour c) { painter::rgb(cr, c.r, c.g, c.b); }
+
+// Fails the painting when a measured place of a picture is not what the gauge relies on.
+void expect(bool ok, const std::string& picture, const std::string& what) {
+  if (!ok) throw std::runtime_error("painter: vq_radalt " + picture + ": " + what);
+}
+
+std::string at(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
+
+// A mark's white: every channel bright.
+bool is_mark(unsigned rgb) { return (rgb >> 16 & 0xFF) >= 160 && (rgb >> 8 & 0xFF) >= 160 && (rgb & 0xFF) >= 160; }
 
 // The dial centre, at its pixel's centre: both needles turn about it.
 constexpr double CX = RADALT_CENTRE_X + 0.5;
@@ -160,8 +171,8 @@ void knob(cairo_t* cr) {
   for (int i = 0; i < 48; ++i) {
     double t = i * 2 * PI / 48;
     cairo_new_path(cr);
-    if (i % 2) painter::rgb(cr, 70, 70, 74);
-    else painter::rgb(cr, 40, 40, 44);
+    if (i % 2) painter::rgb(cr, 92, 92, 96);
+    else painter::rgb(cr, 34, 34, 38);
     cairo_move_to(cr, x, y);
     cairo_arc(cr, x, y, r - 1.5, t, t + 2 * PI / 48);
     cairo_close_path(cr);
@@ -244,6 +255,12 @@ void paint_dial(const std::string& path) {
   legend(cr, "X 100 FEET", CX, 200, 11);
   lamp(cr, DH_LAMP_X, DH_LAMP_Y, LAMP_UNLIT, false);
   knob(cr);
+
+  for (const TablePoint& p : RADALT_TABLE)
+    expect(is_mark(canvas.pixel(p.x, p.y)), "dial", "table point " + at(p.x, p.y) + " is not on a tick");
+  expect(canvas.pixel(0, 151) == 0 && canvas.pixel(151, 0) == 0, "dial", "not pure black outside the bezel");
+  expect(canvas.pixel(RADALT_CENTRE_X, RADALT_CENTRE_Y) == FACE.packed(), "dial", "the face is not the face colour");
+  expect(canvas.pixel(DH_LAMP_X, DH_LAMP_Y) == FACE.packed(), "dial", "the unlit lamp's corner is not the face colour");
   canvas.write_bmp8(path, {FACE.packed(), MARK_WHITE.packed(), LAMP_UNLIT.packed()});
 }
 
@@ -262,6 +279,12 @@ void paint_mask(const std::string& path) {
   cairo_fill(cr);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
   radar_alt_legend(cr);
+
+  const TablePoint &last = RADALT_TABLE[RADALT_TABLE_COUNT - 1], &before = RADALT_TABLE[RADALT_TABLE_COUNT - 2];
+  expect(canvas.pixel(RADALT_CENTRE_X, RADALT_CENTRE_Y) == FACE.packed(), "mask", "no hub at the centre");
+  expect(canvas.pixel(last.x, last.y) == FACE.packed(), "mask", "the last table point is not under the sector");
+  expect(canvas.pixel(before.x, before.y) == 0, "mask", "the last table point but one is covered");
+  expect(canvas.pixel(RADALT_CENTRE_X + 40, RADALT_CENTRE_Y) == 0, "mask", "the hub reaches too far");
   canvas.write_bmp8(path, {FACE.packed()});
 }
 
@@ -272,6 +295,10 @@ void paint_lit_lamp(const std::string& path) {
   set(cr, FACE);
   cairo_paint(cr);
   lamp(cr, 0, 0, LAMP_LIT, true);
+
+  const int far = DH_LAMP_SIZE - 1;
+  for (auto [x, y] : {std::pair{0, 0}, {far, 0}, {0, far}, {far, far}})
+    expect(canvas.pixel(x, y) == FACE.packed(), "dh_lamp", "corner " + at(x, y) + " is not the face colour");
   canvas.write_bmp8(path, {FACE.packed(), LAMP_LIT.packed()});
 }
 
@@ -291,6 +318,11 @@ void paint_height_needle(const std::string& path) {
   cairo_line_to(cr, 33, y + 2.5);
   cairo_close_path(cr);
   cairo_fill(cr);
+
+  for (int y = 0; y < canvas.height(); ++y)
+    for (int x = 0; x <= 32; ++x) expect(canvas.pixel(x, y) == 0, "height_needle", "drawn at " + at(x, y));
+  expect(canvas.pixel(33, HEIGHT_NEEDLE_OFFSET_Y) == POINTER_YELLOW.packed(), "height_needle", "no bar at column 33");
+  expect(canvas.pixel(118, HEIGHT_NEEDLE_OFFSET_Y) != 0, "height_needle", "the tip does not reach the right-hand end");
   canvas.write_bmp8(path, {POINTER_YELLOW.packed()});
 }
 
@@ -302,6 +334,7 @@ void paint_dh_marker(const std::string& path) {
   for (int y = mid - 9; y <= mid + 9; ++y)
     for (int x = 0; x < 13; ++x)
       if (x >= 9 || y <= mid - 7 || y >= mid + 7) canvas.set_pixel(x, y, POINTER_YELLOW.packed());
+  expect(canvas.pixel(0, mid) == 0 && canvas.pixel(12, mid) != 0, "dh_marker", "not open towards the left");
   canvas.write_bmp8(path, {POINTER_YELLOW.packed()});
 }
 
