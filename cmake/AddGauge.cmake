@@ -1,13 +1,15 @@
-# add_gauge(<name> SOURCES <files...> RC <file.rc> [BITMAPS <files...>] [NO_FRAME])
+# add_gauge(<name> SOURCES <files...> RC <file.rc> [BITMAPS <files...>] [NO_FRAME | FRAME_610])
 #
 # NO_FRAME leaves out the version-800 frame: the sources then define the exported records
 # ImportTable and Linkage and the entry dll_entry themselves (test plug-ins with records of
-# their own).
+# their own). FRAME_610 builds an older-interface plug-in on the version-610 frame
+# (gauges/older), whose entry is dll_entry_610.
 #
 # Makes the plug-in <name>.gau: a 32-bit PE DLL with no C runtime and no import table, entry
-# point dll_entry, exporting exactly the data records ImportTable and Linkage, its export
-# directory naming the file, its bitmaps as resources, and no timestamps, so that equal sources
-# give equal bytes. A check after linking fails the build when any of that does not hold.
+# point dll_entry (dll_entry_610 on the version-610 frame), exporting exactly the data records
+# ImportTable and Linkage, its export directory naming the file, its bitmaps as resources, and
+# no timestamps, so that equal sources give equal bytes. A check after linking fails the build
+# when any of that does not hold.
 
 set(GAUGE_COMPILE_OPTIONS
     -O2 -ffreestanding -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables
@@ -15,11 +17,11 @@ set(GAUGE_COMPILE_OPTIONS
     -fno-threadsafe-statics -Wall -Wextra -Werror)
 
 set(GAUGE_LINK_OPTIONS
-    -nostdlib -nostartfiles -s -Wl,-e,_dll_entry@12 -Wl,--no-insert-timestamp
+    -nostdlib -nostartfiles -s -Wl,--no-insert-timestamp
     -Wl,-T,${CMAKE_SOURCE_DIR}/frame/plugin.ld -Wl,--enable-reloc-section)
 
 function(add_gauge name)
-  cmake_parse_arguments(PARSE_ARGV 1 G "NO_FRAME" "RC" "SOURCES;BITMAPS")
+  cmake_parse_arguments(PARSE_ARGV 1 G "NO_FRAME;FRAME_610" "RC" "SOURCES;BITMAPS")
   if(NOT G_SOURCES OR NOT G_RC)
     message(FATAL_ERROR "add_gauge(${name}): SOURCES and RC are required")
   endif()
@@ -33,10 +35,16 @@ function(add_gauge name)
     LIBRARY_OUTPUT_DIRECTORY ${GAUGE_OUTPUT_DIR}
     LINK_DEPENDS ${CMAKE_SOURCE_DIR}/frame/plugin.ld)
   target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${GAUGE_COMPILE_OPTIONS}>)
-  target_link_options(${name} PRIVATE ${GAUGE_LINK_OPTIONS})
+  if(G_FRAME_610)
+    target_link_options(${name} PRIVATE ${GAUGE_LINK_OPTIONS} -Wl,-e,_dll_entry_610@12)
+  else()
+    target_link_options(${name} PRIVATE ${GAUGE_LINK_OPTIONS} -Wl,-e,_dll_entry@12)
+  endif()
   if(G_NO_FRAME)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PRIVATE gcc)
+  elseif(G_FRAME_610)
+    target_link_libraries(${name} PRIVATE gauge_frame_610 gcc)
   else()
     target_link_libraries(${name} PRIVATE gauge_frame gcc)
   endif()

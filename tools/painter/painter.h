@@ -1,5 +1,6 @@
 // The painter's drawing surface and helpers. Pictures are drawn with cairo on a transparent
-// canvas and written as 24-bit bitmaps whose unpainted pixels are pure black.
+// canvas and written as 24-bit bitmaps, or as 8-bit bitmaps with a palette of their own, whose
+// unpainted pixels are pure black.
 #pragma once
 
 #include <cairo.h>
@@ -28,6 +29,10 @@ class Canvas {
   // Writes an uncompressed 24-bit bitmap file: 40-byte info header, bottom-up rows, no palette.
   // Each pixel is the painted colour over pure black.
   void write_bmp(const std::string& path) const;
+  // Writes an uncompressed 8-bit bitmap: 40-byte info header, a palette of 256 entries of the
+  // picture's own, bottom-up rows. Pure black and the colours in `exact` (0xRRGGBB) keep exact
+  // entries; every other colour takes its nearest entry of the reduced palette.
+  void write_bmp8(const std::string& path, const std::vector<unsigned>& exact = {}) const;
 
   // Reads back a pixel as 0xRRGGBB (over black).
   unsigned pixel(int x, int y) const;

@@ -1,0 +1,230 @@
+// The flap position indicator's pictures: the dial and the needle, 8-bit pictures with a
+// palette each.
+//
+// The dial's nine ticks end, in the dial picture's own pixels, on the needle's table points:
+// the first, third to seventh and ninth tick on the seven points for 0, 10, 20, 30, 40, 50 and
+// 60 degrees of flap. The second tick (5) and the red eighth (55) carry no point; each lies
+// halfway between its neighbours, in angle and in reach, seen from the needle's pivot. Every
+// tick points at the pivot.
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "../../gauges/older/flap_indicator_table.h"
+#include "painter.h"
+
+namespace {
+
+using painter::Canvas;
+using painter::Face;
+
+constexpr double PI = 3.14159265358979323846;
+
+struct Colour {
+  int r, g, b;
+  unsigned packed() const { return unsigned(r) << 16 | unsigned(g) << 8 | unsigned(b); }
+};
+constexpr Colour FACE{44, 45, 47};  // dark grey
+constexpr Colour MARK_WHITE{240, 240, 236};
+constexpr Colour MARK_RED{222, 36, 30};
+constexpr Colour CAPTION_GREY{150, 150, 150};
+constexpr Colour NEEDLE_WHITE{250, 250, 248};
+constexpr Colour NEEDLE_LINE{170, 170, 174};
+
+void set(cairo_t* cr, Colour c) { painter::rgb(cr, c.r, c.g, c.b); }
+
+// Fails the painting when a measured place of a picture is not what the gauge relies on.
+void expect(bool ok, const std::string& picture, const std::string& what) {
+  if (!ok) throw std::runtime_error("painter: KWMT_FLAPS1_RIGHT " + picture + ": " + what);
+}
+
+std::string at(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
+
+bool is_mark(unsigned rgb) { return (rgb >> 16 & 0xFF) >= 160 && (rgb >> 8 & 0xFF) >= 160 && (rgb & 0xFF) >= 160; }
+
+// The dial's circle, in its own pixels.
+constexpr double CX = 151.5;
+constexpr double CY = 151.5;
+constexpr double FACE_RADIUS = 134;
+constexpr double BEZEL_RADIUS = 149;
+
+// The needle's pivot in the dial picture's pixels, at its pixel's centre.
+constexpr double PX = FLAP_PIVOT_X - FLAP_DIAL_X + 0.5;
+constexpr double PY = FLAP_PIVOT_Y - FLAP_DIAL_Y + 0.5;
+
+// One tick: its outer end seen from the pivot (angle clockwise from pointing right, reach),
+// its length and width, its colour and its numeral (empty for none).
+struct Tick {
+  double angle, reach;
+  double width;
+  Colour colour;
+  const char* numeral;
+};
+
+// The outer end of a table point's tick, in polar form about the pivot. The end runs to the
+// point pixel's far edge, so that the point's own pixel is painted.
+void polar(const TablePoint& p, double& angle, double& reach) {
+  double dx = p.x + 0.5 - PX, dy = p.y + 0.5 - PY;
+  angle = std::atan2(dy, dx);
+  reach = std::hypot(dx, dy) + 0.5;
+}
+
+constexpr double TICK_LENGTH = 28;
+
+void paint_tick(cairo_t* cr, const Tick& t) {
+  cairo_new_path(cr);
+  set(cr, t.colour);
+  cairo_set_line_width(cr, t.width);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+  double r_in = t.reach - TICK_LENGTH;
+  cairo_move_to(cr, PX + r_in * std::cos(t.angle), PY + r_in * std::sin(t.angle));
+  cairo_line_to(cr, PX + t.reach * std::cos(t.angle), PY + t.reach * std::sin(t.angle));
+  cairo_stroke(cr);
+  if (*t.numeral) {
+    double r = r_in - 16;
+    cairo_new_path(cr);
+    set(cr, MARK_WHITE);
+    painter::text_centred(cr, t.numeral, PX + r * std::cos(t.angle), PY + r * std::sin(t.angle), 17, Face::sans_bold);
+  }
+}
+
+void disc(cairo_t* cr, double x, double y, double r, Colour c) {
+  cairo_new_path(cr);
+  set(cr, c);
+  cairo_arc(cr, x, y, r, 0, 2 * PI);
+  cairo_fill(cr);
+}
+
+void screw(cairo_t* cr, double x, double y, double r, double slot_angle) {
+  cairo_new_path(cr);
+  cairo_pattern_t* head = cairo_pattern_create_radial(x - r * 0.35, y - r * 0.35, r * 0.1, x, y, r);
+  cairo_pattern_add_color_stop_rgb(head, 0.0, 0.72, 0.72, 0.74);
+  cairo_pattern_add_color_stop_rgb(head, 1.0, 0.25, 0.25, 0.27);
+  cairo_arc(cr, x, y, r, 0, 2 * PI);
+  cairo_set_source(cr, head);
+  cairo_fill_preserve(cr);
+  cairo_pattern_destroy(head);
+  painter::rgb(cr, 20, 20, 22);
+  cairo_set_line_width(cr, 0.8);
+  cairo_stroke(cr);
+  painter::rgb(cr, 28, 28, 30);
+  cairo_set_line_width(cr, 1.6);
+  cairo_move_to(cr, x - r * 0.8 * std::cos(slot_angle), y - r * 0.8 * std::sin(slot_angle));
+  cairo_line_to(cr, x + r * 0.8 * std::cos(slot_angle), y + r * 0.8 * std::sin(slot_angle));
+  cairo_stroke(cr);
+}
+
+void paint_dial(const std::string& path) {
+  Canvas canvas(302, 302);
+  cairo_t* cr = canvas.cr();
+  // The bezel: a dark ring, lighter toward its outer edge, with a light rim at the upper left.
+  cairo_new_path(cr);
+  cairo_pattern_t* ring = cairo_pattern_create_radial(CX, CY, FACE_RADIUS, CX, CY, BEZEL_RADIUS);
+  cairo_pattern_add_color_stop_rgb(ring, 0.0, 14 / 255.0, 14 / 255.0, 15 / 255.0);
+  cairo_pattern_add_color_stop_rgb(ring, 1.0, 34 / 255.0, 34 / 255.0, 37 / 255.0);
+  cairo_arc(cr, CX, CY, BEZEL_RADIUS, 0, 2 * PI);
+  cairo_set_source(cr, ring);
+  cairo_fill(cr);
+  cairo_pattern_destroy(ring);
+  cairo_pattern_t* shine =
+      cairo_pattern_create_linear(CX - BEZEL_RADIUS, CY - BEZEL_RADIUS, CX + BEZEL_RADIUS, CY + BEZEL_RADIUS);
+  cairo_pattern_add_color_stop_rgb(shine, 0.0, 0.60, 0.60, 0.62);
+  cairo_pattern_add_color_stop_rgb(shine, 0.5, 0.24, 0.24, 0.26);
+  cairo_pattern_add_color_stop_rgb(shine, 1.0, 0.08, 0.08, 0.09);
+  cairo_set_source(cr, shine);
+  cairo_set_line_width(cr, 1.6);
+  cairo_arc(cr, CX, CY, BEZEL_RADIUS - 1.2, 0, 2 * PI);
+  cairo_stroke(cr);
+  cairo_pattern_destroy(shine);
+  disc(cr, CX, CY, FACE_RADIUS, FACE);
+  screw(cr, 16, 16, 8, 0.6);
+  screw(cr, 286, 16, 8, -0.4);
+  screw(cr, 16, 286, 8, 1.9);
+  screw(cr, 286, 286, 8, 0.2);
+
+  // The nine ticks; entry i of the table ends tick `on_tick[i]`.
+  Tick ticks[9];
+  constexpr int on_tick[FLAP_TABLE_COUNT] = {0, 2, 3, 4, 5, 6, 8};
+  for (int i = 0; i < FLAP_TABLE_COUNT; ++i) {
+    Tick& t = ticks[on_tick[i]];
+    polar(FLAP_TABLE[i], t.angle, t.reach);
+    t.width = 4.0, t.colour = MARK_WHITE, t.numeral = "";
+  }
+  for (int k : {1, 7}) {
+    ticks[k].angle = (ticks[k - 1].angle + ticks[k + 1].angle) / 2;
+    ticks[k].reach = (ticks[k - 1].reach + ticks[k + 1].reach) / 2;
+    ticks[k].width = 4.0, ticks[k].colour = MARK_WHITE, ticks[k].numeral = "";
+  }
+  ticks[1].width = ticks[6].width = 2.0;
+  ticks[7].colour = MARK_RED;
+  ticks[0].numeral = "0", ticks[1].numeral = "5", ticks[3].numeral = "20", ticks[5].numeral = "40",
+  ticks[8].numeral = "60";
+  for (const Tick& t : ticks) paint_tick(cr, t);
+
+  // The needle's boss: a dark cap with a light rim, under the needle's rounded base.
+  disc(cr, PX, PY, 17, Colour{24, 24, 26});
+  cairo_new_path(cr);
+  painter::rgb(cr, 96, 96, 100);
+  cairo_set_line_width(cr, 1.2);
+  cairo_arc(cr, PX, PY, 16.4, 0, 2 * PI);
+  cairo_stroke(cr);
+
+  cairo_new_path(cr);
+  set(cr, CAPTION_GREY);
+  painter::text_centred(cr, "VOLETS", 47, 152, 13, Face::sans_bold);
+
+  // Each table point is its tick's outermost painted pixel: marked, with face just beyond.
+  for (const TablePoint& p : FLAP_TABLE) {
+    double angle, reach;
+    polar(p, angle, reach);
+    int bx = static_cast<int>(std::floor(PX + (reach + 2.5) * std::cos(angle)));
+    int by = static_cast<int>(std::floor(PY + (reach + 2.5) * std::sin(angle)));
+    expect(is_mark(canvas.pixel(p.x, p.y)), "dial", "table point " + at(p.x, p.y) + " is not on a tick");
+    expect(canvas.pixel(bx, by) == FACE.packed(), "dial", "the tick runs on past table point " + at(p.x, p.y));
+  }
+  expect(canvas.pixel(0, 151) == 0 && canvas.pixel(151, 0) == 0, "dial", "not pure black outside the bezel");
+  canvas.write_bmp8(path, {FACE.packed(), MARK_WHITE.packed(), MARK_RED.packed()});
+}
+
+// A white blade from a rounded base round the pivot (columns 0 to 15) to a point at column 148,
+// row 9, with a light grey line along it. Rows 27 to 31 stay black.
+void paint_needle(const std::string& path) {
+  Canvas canvas(149, 32);
+  cairo_t* cr = canvas.cr();
+  const double bx = FLAP_NEEDLE_OFFSET_X + 0.5, by = FLAP_NEEDLE_OFFSET_Y + 0.5;
+  const double half = 9;  // the base's half height
+  cairo_new_path(cr);
+  set(cr, NEEDLE_WHITE);
+  cairo_move_to(cr, 149, 9.0);
+  cairo_line_to(cr, bx, by - half);
+  // The rounded base: a half ellipse reaching column 0.
+  cairo_save(cr);
+  cairo_translate(cr, bx, by);
+  cairo_scale(cr, bx - 0.5, half);
+  cairo_arc_negative(cr, 0, 0, 1, -PI / 2, PI / 2);
+  cairo_restore(cr);
+  cairo_line_to(cr, 149, 10.0);
+  cairo_close_path(cr);
+  cairo_fill(cr);
+  cairo_new_path(cr);
+  set(cr, NEEDLE_LINE);
+  cairo_set_line_width(cr, 1.3);
+  cairo_move_to(cr, bx + 4, by - 0.2);
+  cairo_line_to(cr, 140, 9.9);
+  cairo_stroke(cr);
+
+  for (int y = 27; y < 32; ++y)
+    for (int x = 0; x < canvas.width(); ++x) expect(canvas.pixel(x, y) == 0, "needle", "drawn at " + at(x, y));
+  expect(is_mark(canvas.pixel(148, 9)) && canvas.pixel(148, 7) == 0 && canvas.pixel(148, 11) == 0, "needle",
+         "the point is not at column 148, row 9");
+  expect(canvas.pixel(0, FLAP_NEEDLE_OFFSET_Y) != 0, "needle", "the base does not reach column 0");
+  canvas.write_bmp8(path, {NEEDLE_WHITE.packed()});
+}
+
+painter::RegisterGroup group("flap_indicator", [](const std::string& root) {
+  const std::string out = painter::plugin_dir(root, "KWMT_FLAPS1_RIGHT");
+  paint_dial(out + "/dial.bmp");
+  paint_needle(out + "/needle.bmp");
+});
+
+}  // namespace
