@@ -150,7 +150,8 @@ void gear_mount(cairo_t* cr) {
   cairo_stroke(cr);
   // The bluish centre, sunk: darker toward its upper left.
   box_ellipse(cr, b, 5);
-  fill_with(cr, linear(b.x0 + 5, b.y0 + 5, b.x1 - 5, b.y1 - 5, {{0, 30, 44, 78}, {0.6, 62, 86, 140}, {1, 92, 118, 170}}));
+  fill_with(cr, linear(b.x0 + 5, b.y0 + 5, b.x1 - 5, b.y1 - 5,
+                       {{0, 30, 44, 78}, {0.6, 62, 86, 140}, {1, 92, 118, 170}}));
   // The slot.
   rounded_rectangle(cr, 19, 45, 5, 20, 2.5);
   fill_with(cr, linear(19, 0, 24, 0, {{0, 6, 8, 14}, {1, 22, 28, 42}}));
@@ -172,17 +173,19 @@ void lamp_housing(cairo_t* cr, Box housing, Box lens) {
   fill_with(cr, linear(lx, 0, lx + lw, 0, {{0, 70, 72, 78}, {0.3, 112, 114, 120}, {1, 40, 41, 46}}));
   // The ring that holds the lens.
   box_ellipse(cr, lens, -1.6);
-  fill_with(cr, linear(lens.x0, lens.y0, lens.x1, lens.y1, {{0, 196, 198, 204}, {0.5, 96, 98, 104}, {1, 150, 152, 158}}));
+  fill_with(cr, linear(lens.x0, lens.y0, lens.x1, lens.y1,
+                       {{0, 196, 198, 204}, {0.5, 96, 98, 104}, {1, 150, 152, 158}}));
   cairo_restore(cr);
 }
 
-// An unlit lens: dark glass of its colour (`tint` its brightest components) with a faint sheen.
+// An unlit lens: dark glass of its colour, from `light` at the upper left to `dark` at its rim.
 void unlit_lens(cairo_t* cr, Box lens, Stop dark, Stop light) {
   clip_to(cr, lens);
   box_ellipse(cr, lens);
   const double cx = (lens.x0 + lens.x1 + 1) / 2.0, cy = (lens.y0 + lens.y1 + 1) / 2.0;
   const double r = (lens.x1 - lens.x0 + 1) / 2.0;
-  fill_with(cr, radial(cx - r / 3, cy - r / 3, 1, cx, cy, r * 1.2, {{0, light.r, light.g, light.b}, {1, dark.r, dark.g, dark.b}}));
+  fill_with(cr, radial(cx - r / 3, cy - r / 3, 1, cx, cy, r * 1.2,
+                       {{0, light.r, light.g, light.b}, {1, dark.r, dark.g, dark.b}}));
   cairo_restore(cr);
 }
 
