@@ -170,7 +170,7 @@ void lamp_housing(cairo_t* cr, Box housing, Box lens) {
   // The hood: a shade over the upper half of the lens.
   const double lx = lens.x0 - 4, lw = lens.x1 - lens.x0 + 9;
   rounded_rectangle(cr, lx, y + 6, lw, lens.y0 - y - 4, 4);
-  fill_with(cr, linear(lx, 0, lx + lw, 0, {{0, 70, 72, 78}, {0.3, 112, 114, 120}, {1, 40, 41, 46}}));
+  fill_with(cr, linear(lx, 0, lx + lw, 0, {{0, 56, 58, 64}, {0.3, 92, 94, 100}, {1, 34, 35, 40}}));
   // The ring that holds the lens.
   box_ellipse(cr, lens, -1.6);
   fill_with(cr, linear(lens.x0, lens.y0, lens.x1, lens.y1,
