@@ -123,7 +123,7 @@ void fill_with(cairo_t* cr, cairo_pattern_t* p, bool preserve = false) {
 
 // ================================================================ gear lever
 
-// The gear gauge's parts, from the pictures' table.
+// Where the gear gauge's parts are drawn, columns and rows inclusive.
 constexpr Box GEAR_MOUNT{4, 39, 38, 69};
 constexpr Box GEAR_HOUSINGS{112, 5, 150, 106};
 constexpr Box GEAR_UPPER_HOUSING{112, 5, 150, 56};
