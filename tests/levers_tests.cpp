@@ -1,9 +1,11 @@
-// The throttle, propeller and mixture lever plug-ins, loaded from their built files and driven
-// by our host: their records, the values their handlers fire, their hit areas, their pictures
-// and how the host draws the levers.
+// The slider plug-ins, loaded from their built files and driven by our host: the throttle,
+// propeller and mixture levers (their records, the values their handlers fire, their hit areas,
+// their pictures and how the host draws the levers) and the flap lever (its records, its step
+// areas, its refresh service, its pictures and how the host draws its handle).
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -127,6 +129,53 @@ bool all_zero(const void* p, size_t bytes) {
   return true;
 }
 
+// An element's header words: kind, bitmap and position as given, draw flags 0x83, offset 0,0,
+// zero reserved words, its gauge's header, and a failure list holding only the end entry.
+void expect_element(const ElementHeader& eh, uint32_t kind, uint32_t bitmap_id, int x, int y, const void* gauge) {
+  EXPECT_EQ(eh.kind, kind);
+  EXPECT_EQ(eh.bitmap_id, bitmap_id);
+  EXPECT_EQ(eh.position_x, x);
+  EXPECT_EQ(eh.position_y, y);
+  EXPECT_EQ(eh.offset_x, 0);
+  EXPECT_EQ(eh.offset_y, 0);
+  EXPECT_EQ(eh.gauge, gauge);
+  EXPECT_EQ(eh.draw_flags, 0x83u);
+  EXPECT_TRUE(all_zero(eh.reserved_1, sizeof eh.reserved_1));
+  EXPECT_EQ(eh.reserved_2, 0u);
+  EXPECT_EQ(eh.reserved_3, 0u);
+  EXPECT_EQ(eh.reserved_4, 0u);
+  ASSERT_NE(eh.failures, nullptr);
+  EXPECT_TRUE(all_zero(eh.failures, sizeof(FailureEntry)));
+}
+
+// A slider's words after its header: no x variable, the y variable and scale given, zero
+// reserved and host words, and value callbacks inside the plug-in.
+void expect_slider(const host::Plugin& plugin, const v800::SliderElement& s, uint32_t y_variable,
+                   uint64_t y_scale_bits) {
+  EXPECT_TRUE(all_zero(&s.x_variable, sizeof s.x_variable));
+  EXPECT_EQ(s.x_variable_callback, nullptr);
+  EXPECT_EQ(bits(s.x_scale), 0u);
+  EXPECT_EQ(s.reserved_1, 0u);
+  EXPECT_EQ(s.y_variable.id, y_variable);
+  EXPECT_TRUE(all_zero(&s.y_variable.reserved_1, sizeof s.y_variable - 4));
+  EXPECT_EQ(s.y_variable_callback, nullptr);
+  EXPECT_EQ(bits(s.y_scale), y_scale_bits);
+  EXPECT_EQ(s.reserved_2, 0u);
+  EXPECT_TRUE(all_zero(s.host_state_1, sizeof s.host_state_1));
+  EXPECT_TRUE(all_zero(s.host_state_2, sizeof s.host_state_2));
+  EXPECT_TRUE(plugin.contains(reinterpret_cast<const void*>(s.x_value_callback), 1));
+  EXPECT_TRUE(plugin.contains(reinterpret_cast<const void*>(s.y_value_callback), 1));
+  EXPECT_NE(s.x_value_callback, s.y_value_callback);
+}
+
+// A group-begin, group-end or list-end record: box 0,0,0,0, no pointer shape, every other word 0.
+bool structural(const MouseArea& a, uint32_t kind) {
+  MouseArea want{};
+  want.kind = kind;
+  want.cursor = POINTER_NONE;
+  return std::memcmp(&a, &want, sizeof want) == 0;
+}
+
 TEST_P(Levers, RecordsHoldTheGaugesValues) {
   const Gauge& g = *GetParam();
   Loaded l(g);
@@ -153,21 +202,12 @@ TEST_P(Levers, RecordsHoldTheGaugesValues) {
   for (size_t i = 0; i < 3; ++i) {
     SCOPED_TRACE("element " + std::to_string(i));
     const ElementHeader& eh = *e[i];
-    EXPECT_EQ(eh.kind, i == 0 ? KIND_STATIC_IMAGE : KIND_SLIDER);
-    EXPECT_EQ(eh.bitmap_id, i == 0 ? 0x100u : levers[i]->bitmap_id);
-    EXPECT_EQ(eh.position_x, i == 0 ? 0 : levers[i]->x);
-    EXPECT_EQ(eh.position_y, i == 0 ? 0 : levers[i]->y);
-    EXPECT_EQ(eh.offset_x, 0);
-    EXPECT_EQ(eh.offset_y, 0);
-    EXPECT_EQ(eh.gauge, h);
-    EXPECT_EQ(eh.draw_flags, 0x83u);
-    EXPECT_TRUE(all_zero(eh.reserved_1, sizeof eh.reserved_1));
-    EXPECT_EQ(eh.reserved_2, 0u);
-    EXPECT_EQ(eh.reserved_3, 0u);
-    EXPECT_EQ(eh.reserved_4, 0u);
-    // A failure list of its own, holding only the end entry.
-    ASSERT_NE(eh.failures, nullptr);
-    EXPECT_TRUE(all_zero(eh.failures, sizeof(FailureEntry)));
+    if (i == 0) {
+      expect_element(eh, KIND_STATIC_IMAGE, 0x100, 0, 0, h);
+    } else {
+      expect_element(eh, KIND_SLIDER, levers[i]->bitmap_id, levers[i]->x, levers[i]->y, h);
+    }
+    // A failure list of its own.
     for (size_t j = 0; j < i; ++j) EXPECT_NE(eh.failures, e[j]->failures) << "shares element " << j << "'s list";
   }
 
@@ -177,20 +217,7 @@ TEST_P(Levers, RecordsHoldTheGaugesValues) {
 
   for (size_t i = 1; i < 3; ++i) {
     SCOPED_TRACE("slider " + std::to_string(i));
-    const v800::SliderElement& s = *l.slider(i);
-    EXPECT_TRUE(all_zero(&s.x_variable, sizeof s.x_variable));
-    EXPECT_EQ(s.x_variable_callback, nullptr);
-    EXPECT_EQ(bits(s.x_scale), 0u);
-    EXPECT_EQ(s.reserved_1, 0u);
-    EXPECT_EQ(s.y_variable.id, levers[i]->variable);
-    EXPECT_TRUE(all_zero(&s.y_variable.reserved_1, sizeof s.y_variable - 4));
-    EXPECT_EQ(s.y_variable_callback, nullptr);
-    EXPECT_EQ(bits(s.y_scale), levers[i]->y_scale_bits);
-    EXPECT_EQ(s.reserved_2, 0u);
-    EXPECT_TRUE(all_zero(s.host_state_1, sizeof s.host_state_1));
-    EXPECT_TRUE(all_zero(s.host_state_2, sizeof s.host_state_2));
-    EXPECT_TRUE(l.plugin.contains(reinterpret_cast<const void*>(s.x_value_callback), 1));
-    EXPECT_TRUE(l.plugin.contains(reinterpret_cast<const void*>(s.y_value_callback), 1));
+    expect_slider(l.plugin, *l.slider(i), levers[i]->variable, levers[i]->y_scale_bits);
   }
   // The service callback takes any id and does nothing.
   for (uint32_t id : {0u, 6u, 10u, 0xFFFFFFFFu}) l.host.service(id);
@@ -200,7 +227,6 @@ TEST_P(Levers, RecordsHoldTheGaugesValues) {
   // Both levers share the frame's two value callbacks.
   EXPECT_EQ(l.slider(1)->x_value_callback, l.slider(2)->x_value_callback);
   EXPECT_EQ(l.slider(1)->y_value_callback, l.slider(2)->y_value_callback);
-  EXPECT_NE(l.slider(1)->x_value_callback, l.slider(1)->y_value_callback);
 }
 
 TEST_P(Levers, MouseListIsGroupBeginChildAreasGroupEndListEnd) {
@@ -210,12 +236,6 @@ TEST_P(Levers, MouseListIsGroupBeginChildAreasGroupEndListEnd) {
   ASSERT_EQ(list.size(), g.areas.size() + 3);
   EXPECT_EQ(list[0], l.plugin.header()->mouse_areas);
 
-  auto structural = [](const MouseArea& a, uint32_t kind) {
-    MouseArea want{};
-    want.kind = kind;
-    want.cursor = POINTER_NONE;
-    return std::memcmp(&a, &want, sizeof want) == 0;
-  };
   EXPECT_TRUE(structural(*list[0], AREA_GROUP_BEGIN));
   EXPECT_TRUE(structural(*list[list.size() - 2], AREA_GROUP_END));
   EXPECT_TRUE(structural(*list.back(), AREA_LIST_END));
@@ -395,9 +415,11 @@ TEST_P(Levers, XCallbackReadsTheXValueAndYCallbackTheYValue) {
 
 // ---------------------------------------------------------------- pictures
 
-Extent drawn_extent(const host::Bitmap& b, int x0, int x1) {
-  Extent e{x1 + 1, b.rows(), x0 - 1, -1};
-  for (int y = 0; y < b.rows(); ++y)
+// The extent of the non-black pixels in columns x0-x1 (and rows y0-y1; all rows by default).
+Extent drawn_extent(const host::Bitmap& b, int x0, int x1, int y0 = 0, int y1 = -1) {
+  if (y1 < 0) y1 = b.rows() - 1;
+  Extent e{x1 + 1, y1 + 1, x0 - 1, y0 - 1};
+  for (int y = y0; y <= y1; ++y)
     for (int x = x0; x <= x1; ++x)
       if (b.pixel(x, y)) {
         e.x0 = std::min(e.x0, x), e.x1 = std::max(e.x1, x);
@@ -509,6 +531,210 @@ TEST_P(Levers, LeversAreDrawnMovedByValueTimesScale) {
     EXPECT_EQ(found_row(image, left, g.left.x, left_row), left_row);
     EXPECT_EQ(found_row(image, right, g.right.x, right_row), right_row);
   }
+}
+
+
+// ---------------------------------------------------------------- the flap lever
+
+constexpr uint32_t FLAP_LEVER_VAR = 328;
+constexpr uint32_t FLAPS_RAISE_STEP = 65759, FLAPS_LOWER_STEP = 65758;
+constexpr uint64_t SCALE_PLUS_99 = 0x3F78C00000000000ull;  // +99/16384
+
+struct LoadedFlap {
+  LoadedFlap() : plugin(plugin_path("kx4g_flap")), host(plugin) {}
+  host::Plugin plugin;
+  host::Host host;
+  v800::SliderElement* handle() { return reinterpret_cast<v800::SliderElement*>(plugin.elements().at(1)); }
+};
+
+TEST(FlapLever, RecordsHoldTheGaugesValues) {
+  LoadedFlap l;
+  v800::GaugeHeader* h = l.plugin.header();
+  EXPECT_EQ(l.plugin.gauge_name(), "kx4g_flap");
+  EXPECT_EQ(h->version, 800u);
+  EXPECT_EQ(h->size_x, 100u);
+  EXPECT_EQ(h->size_y, 0u);
+  EXPECT_EQ(h->reserved_1, 0u);
+  EXPECT_TRUE(all_zero(h->reserved_2, sizeof h->reserved_2));
+  EXPECT_TRUE(all_zero(h->reserved_3, sizeof h->reserved_3));
+  EXPECT_TRUE(l.plugin.contains(reinterpret_cast<const void*>(h->service_callback), 1));
+
+  // The chain: background -> handle, a leaf.
+  std::vector<ElementHeader*> e = l.plugin.elements();
+  ASSERT_EQ(e.size(), 2u);
+  ASSERT_NE(e[0]->children, nullptr);
+  EXPECT_EQ(e[0]->children[0], e[1]);
+  EXPECT_EQ(e[0]->children[1], nullptr);
+  EXPECT_EQ(e[1]->children, nullptr);
+  expect_element(*e[0], KIND_STATIC_IMAGE, 0x100, 0, 0, h);
+  expect_element(*e[1], KIND_SLIDER, 0x1100, 0, 0, h);
+  EXPECT_NE(e[0]->failures, e[1]->failures) << "a failure list of its own";
+  auto* background = reinterpret_cast<v800::StaticImageElement*>(e[0]);
+  EXPECT_EQ(background->image_handle, 0u);
+  EXPECT_TRUE(all_zero(background->host_state, sizeof background->host_state));
+  expect_slider(l.plugin, *l.handle(), FLAP_LEVER_VAR, SCALE_PLUS_99);
+  EXPECT_EQ(std::bit_cast<double>(SCALE_PLUS_99), 99.0 / 16384);
+
+  // Group begin, the upper and the lower step area, group end, list end.
+  std::vector<MouseArea*> list = l.plugin.mouse_areas();
+  ASSERT_EQ(list.size(), 5u);
+  EXPECT_EQ(list[0], h->mouse_areas);
+  EXPECT_TRUE(structural(*list[0], AREA_GROUP_BEGIN));
+  EXPECT_TRUE(structural(*list[3], AREA_GROUP_END));
+  EXPECT_TRUE(structural(*list[4], AREA_LIST_END));
+  struct Want {
+    int x, y, width, height, cursor;
+  };
+  const Want areas[] = {{1, 1, 79, 58, POINTER_RAISE}, {0, 56, 79, 106, POINTER_LOWER}};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE("area " + std::to_string(i + 2));
+    const MouseArea& a = *list[i + 1];
+    EXPECT_EQ(a.kind, AREA_CHILD);
+    EXPECT_EQ(a.x, areas[i].x);
+    EXPECT_EQ(a.y, areas[i].y);
+    EXPECT_EQ(a.width, areas[i].width);
+    EXPECT_EQ(a.height, areas[i].height);
+    EXPECT_EQ(a.cursor, areas[i].cursor);
+    EXPECT_EQ(a.event_mask, MASK_CLICK);
+    EXPECT_EQ(a.reserved_1 | a.reserved_2 | a.reserved_3, 0u);
+    EXPECT_TRUE(l.plugin.contains(reinterpret_cast<const void*>(a.pointer_handler), 1));
+  }
+}
+
+// Every point of the flap gauge and a margin round its areas: rows 1-58 of columns 1-79 step the
+// flaps up, rows 56-161 of columns 0-78 step them down, the shared rows 56-58 going to the upper
+// area (first in the list) except at column 0. Column 79 lies only in the upper area; the lower
+// one reaches 53 rows below the bitmaps' last row, 108. Row 0, column 80 and everything else reach
+// no handler. One event with 0 per click, wherever the handle is.
+TEST(FlapLever, EveryPointReachesTheAreaItsRowAndColumnGive) {
+  LoadedFlap l;
+  const std::vector<MouseArea*> list = l.plugin.mouse_areas();
+  for (double shown : {0.0, 8192.0}) {
+    l.host.set_variable(FLAP_LEVER_VAR, shown);
+    for (int y = -1; y <= 163; ++y) {
+      for (int x = -1; x <= 82; ++x) {
+        const bool upper = x >= 1 && x <= 79 && y >= 1 && y <= 58;
+        const bool lower = !upper && x >= 0 && x <= 78 && y >= 56 && y <= 161;
+        l.host.clear_trace();
+        HandlerCall call = l.host.click(x, y);
+        if (upper || lower) {
+          ASSERT_EQ(call.area, list[upper ? 1 : 2]) << "click at " << x << "," << y;
+          ASSERT_EQ(call.result, 0u);
+          ASSERT_EQ(l.host.key_events(), fired({upper ? FLAPS_RAISE_STEP : FLAPS_LOWER_STEP}, 0))
+              << "click at " << x << "," << y;
+        } else {
+          ASSERT_EQ(call.area, nullptr) << "click at " << x << "," << y;
+          ASSERT_TRUE(l.host.key_events().empty()) << "click at " << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
+// At service id 6, at every call, the gauge hands the host one record of its own on variable
+// 328, which no element holds, and the host writes the variable's value into it; every other id
+// calls nothing.
+TEST(FlapLever, ServiceSixRefreshesTheGaugesOwnRecordAtEveryCall) {
+  LoadedFlap l;
+  const BoundVariable* record = nullptr;
+  for (double value : {0.25, 16384.0, -3.0, 16384.0}) {
+    SCOPED_TRACE("value " + std::to_string(value));
+    l.host.set_variable(FLAP_LEVER_VAR, value);
+    l.host.clear_trace();
+    l.host.service(6);
+    ASSERT_EQ(l.host.trace().size(), 1u);
+    const host::TraceEntry& call = l.host.trace()[0];
+    EXPECT_EQ(call.entry, "refresh_variable");
+    ASSERT_EQ(call.arguments.size(), 1u);
+    const auto* passed = reinterpret_cast<const BoundVariable*>(static_cast<uintptr_t>(call.arguments[0]));
+    if (record) EXPECT_EQ(passed, record) << "the same record at every call";
+    record = passed;
+    ASSERT_TRUE(l.plugin.contains(record, sizeof *record));
+    EXPECT_EQ(record->id, FLAP_LEVER_VAR);
+    EXPECT_EQ(record->reserved_1 | record->reserved_2, 0u);
+    EXPECT_EQ(bits(record->reserved_3), 0u);
+    EXPECT_EQ(bits(record->value), bits(value)) << "the host's value is in the record";
+    EXPECT_TRUE(l.host.key_events().empty());
+  }
+  // Not the handle's own variable records: one that no element holds.
+  EXPECT_NE(record, &l.handle()->y_variable);
+  EXPECT_NE(record, &l.handle()->x_variable);
+  // Three in a row: three calls with that record.
+  l.host.clear_trace();
+  for (int i = 0; i < 3; ++i) l.host.service(6);
+  ASSERT_EQ(l.host.trace().size(), 3u);
+  for (const host::TraceEntry& t : l.host.trace()) {
+    EXPECT_EQ(t.entry, "refresh_variable");
+    EXPECT_EQ(t.arguments, (std::vector<uint32_t>{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(record))}));
+  }
+  // Any other id: nothing, and the record keeps its value.
+  l.host.set_variable(FLAP_LEVER_VAR, 5000.0);
+  l.host.clear_trace();
+  for (uint32_t id : {10u, 0u, 1u, 5u, 7u, 12u, 13u, 0x106u, 0xFFFFFFFFu}) l.host.service(id);
+  EXPECT_TRUE(l.host.trace().empty());
+  EXPECT_TRUE(l.host.key_events().empty());
+  EXPECT_EQ(record->value, 16384.0);
+}
+
+// The handle shows variable 328 unchanged as its y value, and the host draws it that many
+// times 99/16384 rows lower: down as the value grows, up for a negative value.
+TEST(FlapLever, HandleIsDrawnLowerAsTheValueGrows) {
+  LoadedFlap l;
+  v800::SliderElement* s = l.handle();
+  host::Bitmap slot = l.plugin.bitmap(0x100), handle = l.plugin.bitmap(0x1100);
+  const double scale = std::bit_cast<double>(SCALE_PLUS_99);
+  EXPECT_EQ(bits(l.host.slider_y(s)), 0u) << "a variable the host has not written reads 0.0";
+  for (double v : {0.0, 4096.0, 6289.0, 8192.0, 12578.0, 16384.0, -1000.0}) {
+    SCOPED_TRACE("value " + std::to_string(v));
+    l.host.set_variable(FLAP_LEVER_VAR, v);
+    EXPECT_EQ(bits(l.host.slider_y(s)), bits(v));
+    EXPECT_EQ(l.host.slider_x(s), 0.0);
+    host::Image image = l.host.render();
+    ASSERT_EQ(image.width, 81);
+    ASSERT_EQ(image.height, 109);
+    const int row = static_cast<int>(std::lround(v * scale));
+    if (row + 10 < 109) {
+      EXPECT_EQ(found_row(image, handle, 0, row), row);
+    } else {
+      // Full scale moves the handle 99 rows down: its top row, 10, then lies below the gauge,
+      // and only the slot is drawn.
+      int differ = 0;
+      for (int y = 0; y < 109; ++y)
+        for (int x = 0; x < 81; ++x) differ += image.pixel(x, y) != slot.pixel(x, y);
+      EXPECT_EQ(differ, 0);
+    }
+  }
+}
+
+TEST(FlapLever, BitmapsAreTheSlotAndTheHandleOverTheirExtents) {
+  LoadedFlap l;
+  using Resources = std::vector<std::pair<uint32_t, uint16_t>>;
+  EXPECT_EQ(l.plugin.bitmap_resources(), (Resources{{0x100, host::LANGUAGE_EN_US}, {0x1100, host::LANGUAGE_EN_US}}));
+  for (uint32_t id : {0x100u, 0x1100u}) {
+    SCOPED_TRACE("bitmap " + std::to_string(id));
+    host::Bitmap b = l.plugin.bitmap(id);
+    EXPECT_EQ(b.width, 81);
+    EXPECT_EQ(b.height, 109);  // positive: bottom-up rows
+    EXPECT_EQ(b.header_size, 40u);
+    EXPECT_EQ(b.planes, 1);
+    EXPECT_EQ(b.bit_count, 24);
+    EXPECT_EQ(b.compression, 0u);
+    EXPECT_EQ(b.palette_entries, 0u);
+  }
+  host::Bitmap slot = l.plugin.bitmap(0x100), handle = l.plugin.bitmap(0x1100);
+  EXPECT_EQ(drawn_extent(slot, 0, 80), (Extent{17, 8, 32, 103})) << "the slot";
+  EXPECT_EQ(drawn_extent(handle, 0, 80), (Extent{7, 10, 78, 70})) << "the handle; rows 71-108 are black";
+  EXPECT_EQ(drawn_extent(handle, 0, 80, 0, 27), (Extent{23, 10, 39, 27})) << "the stem";
+  EXPECT_EQ(drawn_extent(handle, 0, 80, 28, 108), (Extent{7, 28, 78, 70})) << "the plate";
+  // The plate's outline and label are white.
+  int white = 0;
+  for (int y = 28; y <= 70; ++y) {
+    for (int x = 7; x <= 78; ++x) {
+      const uint32_t p = handle.pixel(x, y);
+      white += (p >> 16) >= 200 && ((p >> 8) & 0xFF) >= 200 && (p & 0xFF) >= 200;
+    }
+  }
+  EXPECT_GT(white, 200);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The toggle-switch plug-ins, loaded from their built files into our host: their records, the
-// left generator's clamp, their clicks, their bitmaps and what the host draws from them.
+// The toggle-switch plug-ins and the gear lever, loaded from their built files into our host:
+// their records, the left generator's clamp, their clicks, their bitmaps and what the host draws
+// from them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,12 +32,14 @@ struct Icon {
 struct Area {
   int x, y, width, height;
   uint32_t key_event;
+  int32_t cursor = POINTER_ACTION;
+  bool holds(int px, int py) const { return px >= x && px < x + width && py >= y && py < y + height; }
 };
 struct SwitchGauge {
   const char* name;
   int width, height;
   std::vector<Icon> icons;  // in chain order
-  std::vector<Area> areas;  // in list order, area i belongs to icon i
+  std::vector<Area> areas;  // in list order; a switch's area i belongs to its icon i
   bool clamps;              // the value callback clamps to 0..1 instead of passing the value on
 };
 
@@ -57,6 +60,28 @@ const std::vector<SwitchGauge> SWITCHES = {
      {{0x1100, 0, 1, 438}, {0x1200, 0, 1, 439}},
      {{0, 1, 75, 131, 65935}, {82, 6, 74, 127, 65934}}, false},
 };
+
+// The gear lever: the handle and the lamps both on variable 331; the upper area raises the gear,
+// the lower one (sharing rows 61-62 with it, reaching below the 124-row bitmaps) lowers it.
+constexpr uint32_t GEAR_LEVER_VAR = 331, GEAR_RAISE = 66079, GEAR_LOWER = 66080;
+const SwitchGauge GEAR = {"kx4g_gear", 155, 124,
+                          {{0x1100, 0, 0, GEAR_LEVER_VAR}, {0x1200, 0, 0, GEAR_LEVER_VAR}},
+                          {{1, 1, 153, 62, GEAR_RAISE, POINTER_NONE}, {0, 61, 154, 122, GEAR_LOWER, POINTER_LOWER}},
+                          false};
+
+// Every gauge made of icons: the switches and the gear lever.
+std::vector<SwitchGauge> icon_gauges() {
+  std::vector<SwitchGauge> all = SWITCHES;
+  all.push_back(GEAR);
+  return all;
+}
+
+// The area a click reaches: the first in list order that holds the point.
+const Area* first_area(const SwitchGauge& g, int x, int y) {
+  for (const Area& a : g.areas)
+    if (a.holds(x, y)) return &a;
+  return nullptr;
+}
 
 template <typename T>
 bool all_zero(const T& words) {
@@ -90,9 +115,9 @@ void expect_structural(const MouseArea* a, uint32_t kind) {
   EXPECT_EQ(a->reserved_1 | a->reserved_2 | a->reserved_3, 0u);
 }
 
-// Every record of every switch gauge against the switches' tables.
+// Every record of every icon gauge against the tables above.
 TEST(Switches, RecordsHoldTheirValues) {
-  for (const SwitchGauge& g : SWITCHES) {
+  for (const SwitchGauge& g : icon_gauges()) {
     SCOPED_TRACE(g.name);
     Plugin plugin(plugin_path(g.name));
     v800::GaugeHeader* h = plugin.header();
@@ -177,7 +202,7 @@ TEST(Switches, RecordsHoldTheirValues) {
       EXPECT_EQ(a->y, want.y);
       EXPECT_EQ(a->width, want.width);
       EXPECT_EQ(a->height, want.height);
-      EXPECT_EQ(a->cursor, POINTER_ACTION);
+      EXPECT_EQ(a->cursor, want.cursor);
       EXPECT_EQ(a->event_mask, MASK_CLICK);
       EXPECT_EQ(a->reserved_1 | a->reserved_2 | a->reserved_3, 0u);
       ASSERT_NE(a->pointer_handler, nullptr);
@@ -185,6 +210,11 @@ TEST(Switches, RecordsHoldTheirValues) {
     }
     expect_structural(areas[areas.size() - 2], AREA_GROUP_END);
     expect_structural(areas.back(), AREA_LIST_END);
+
+    // The service callback takes any id and does nothing.
+    host.clear_trace();
+    for (uint32_t id : {0u, 6u, 10u, 0xFFFFFFFFu}) host.service(id);
+    EXPECT_TRUE(host.trace().empty());
 
     // The bitmaps: the background and two pictures per icon, nothing else, each as large as the
     // gauge, uncompressed 24-bit, bottom-up, language 1033.
@@ -240,9 +270,9 @@ TEST(Switches, LeftGeneratorClampsItsValueAndTheRightPassesItOn) {
 }
 
 // A click anywhere in a switch's area fires its key event once with 0, whatever it shows; the
-// shown value is left as it was.
+// shown value is left as it was. Where two areas overlap, the first in the list takes the click.
 TEST(Switches, ClickFiresTheSwitchEventOnceAnywhereInItsArea) {
-  for (const SwitchGauge& g : SWITCHES) {
+  for (const SwitchGauge& g : icon_gauges()) {
     SCOPED_TRACE(g.name);
     Plugin plugin(plugin_path(g.name));
     Host host(plugin);
@@ -258,16 +288,17 @@ TEST(Switches, ClickFiresTheSwitchEventOnceAnywhereInItsArea) {
           SCOPED_TRACE("click at " + std::to_string(x) + "," + std::to_string(y) + " showing " + std::to_string(shown));
           host.clear_trace();
           host::HandlerCall call = host.click(x, y);
-          EXPECT_EQ(call.area, plugin.mouse_areas()[1 + i]);
+          const Area* reached = first_area(g, x, y);
+          EXPECT_EQ(call.area, plugin.mouse_areas()[1 + (reached - g.areas.data())]);
           EXPECT_EQ(call.result, 0u);
-          EXPECT_EQ(call.events, (std::vector<host::KeyEvent>{{a.key_event, 0}}));
-          EXPECT_EQ(host.key_events(), (std::vector<host::KeyEvent>{{a.key_event, 0}}));
+          EXPECT_EQ(call.events, (std::vector<host::KeyEvent>{{reached->key_event, 0}}));
+          EXPECT_EQ(host.key_events(), (std::vector<host::KeyEvent>{{reached->key_event, 0}}));
           EXPECT_EQ(host.value(elements[1 + i]), shown) << "a click does not change what the switch shows";
         }
       }
       host.clear_trace();
-      host.click(a.x + 1, a.y + 1);
-      host.click(a.x + 1, a.y + 1);
+      host.click(a.x + a.width / 2, a.y + a.height / 2);
+      host.click(a.x + a.width / 2, a.y + a.height / 2);
       EXPECT_EQ(host.key_events(), (std::vector<host::KeyEvent>{{a.key_event, 0}, {a.key_event, 0}}));
     }
   }
@@ -355,7 +386,7 @@ TEST(Switches, PicturesAreLeversOnBlackAndSharedWhereAlike) {
 // The host draws picture 0 for a variable at 0 and picture 1 at 1, at the icon's position over
 // the background.
 TEST(Switches, HostDrawsThePictureTheVariableSelects) {
-  for (const SwitchGauge& g : SWITCHES) {
+  for (const SwitchGauge& g : icon_gauges()) {
     SCOPED_TRACE(g.name);
     Plugin plugin(plugin_path(g.name));
     Host host(plugin);
@@ -387,6 +418,145 @@ TEST(Switches, HostDrawsThePictureTheVariableSelects) {
         EXPECT_EQ(wrong, 0) << "pixels not drawn from picture " << shown;
       }
     }
+  }
+}
+
+// ---------------------------------------------------------------- the gear lever
+
+// Every point of the gear gauge and a margin round its areas: rows 1-62 of columns 1-153 raise
+// the gear, rows 61-182 of columns 0-153 lower it, the shared rows 61-62 going to the upper area
+// (first in the list) except at column 0. The lower area reaches 59 rows below the bitmaps'
+// last row, 123. Row 0, column 154 and everything else reach no handler. One event with 0 per
+// click.
+TEST(GearLever, EveryPointReachesTheAreaItsRowAndColumnGive) {
+  Plugin plugin(plugin_path("kx4g_gear"));
+  Host host(plugin);
+  const std::vector<MouseArea*> areas = plugin.mouse_areas();
+  for (double shown : {0.0, 1.0}) {
+    host.set_variable(GEAR_LEVER_VAR, shown);
+    for (int y = -1; y <= 184; ++y) {
+      for (int x = -1; x <= 156; ++x) {
+        const bool upper = x >= 1 && x <= 153 && y >= 1 && y <= 62;
+        const bool lower = !upper && x >= 0 && x <= 153 && y >= 61 && y <= 182;
+        host.clear_trace();
+        host::HandlerCall call = host.click(x, y);
+        if (upper || lower) {
+          ASSERT_EQ(call.area, areas[upper ? 1 : 2]) << "click at " << x << "," << y;
+          ASSERT_EQ(call.result, 0u);
+          ASSERT_EQ(host.key_events(), (std::vector<host::KeyEvent>{{upper ? GEAR_RAISE : GEAR_LOWER, 0}}))
+              << "click at " << x << "," << y;
+        } else {
+          ASSERT_EQ(call.area, nullptr) << "click at " << x << "," << y;
+          ASSERT_TRUE(host.key_events().empty()) << "click at " << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
+// Columns and rows of the drawn parts, inclusive; `test` picks the pixels that count.
+struct Extent {
+  int x0, y0, x1, y1;
+  bool operator==(const Extent&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Extent& e) {
+  return os << "columns " << e.x0 << "-" << e.x1 << ", rows " << e.y0 << "-" << e.y1;
+}
+template <typename Test>
+Extent extent_of(const host::Bitmap& b, Extent region, Test test) {
+  Extent e{region.x1 + 1, region.y1 + 1, region.x0 - 1, region.y0 - 1};
+  for (int y = region.y0; y <= region.y1; ++y)
+    for (int x = region.x0; x <= region.x1; ++x)
+      if (test(b.pixel(x, y))) {
+        e.x0 = std::min(e.x0, x), e.x1 = std::max(e.x1, x);
+        e.y0 = std::min(e.y0, y), e.y1 = std::max(e.y1, y);
+      }
+  return e;
+}
+bool drawn(uint32_t p) { return p != 0; }
+// A pixel whose red (green) component clearly exceeds the other two.
+bool reddish(uint32_t p) {
+  const int r = p >> 16, g = (p >> 8) & 0xFF, b = p & 0xFF;
+  return r > g + 24 && r > b + 24;
+}
+bool greenish(uint32_t p) {
+  const int r = p >> 16, g = (p >> 8) & 0xFF, b = p & 0xFF;
+  return g > r + 24 && g > b + 24;
+}
+
+// The gear's pictures lie over the columns and rows given for them, on black: the mount at the
+// left and the lamp housings at the right of the background, with the unlit green lens in the
+// upper and the unlit red one in the lower housing; the knob up in picture 0x1100 and down in
+// 0x1101; the red lens lit in 0x1200 and the green one in 0x1201, brighter than unlit.
+TEST(GearLever, PicturesAreDrawnOverTheirPlaces) {
+  Plugin plugin(plugin_path("kx4g_gear"));
+  const Extent all{0, 0, 154, 123};
+  host::Bitmap bg = plugin.bitmap(0x100);
+  EXPECT_EQ(extent_of(bg, {0, 0, 75, 123}, drawn), (Extent{4, 39, 38, 69})) << "the mount";
+  EXPECT_EQ(extent_of(bg, {76, 0, 154, 123}, drawn), (Extent{112, 5, 150, 106})) << "the housings";
+  EXPECT_EQ(extent_of(bg, all, greenish), (Extent{122, 30, 143, 54})) << "the unlit green lens";
+  EXPECT_EQ(extent_of(bg, all, reddish), (Extent{120, 80, 145, 105})) << "the unlit red lens";
+  EXPECT_EQ(extent_of(plugin.bitmap(0x1100), all, drawn), (Extent{9, 5, 46, 81})) << "the knob up";
+  EXPECT_EQ(extent_of(plugin.bitmap(0x1101), all, drawn), (Extent{11, 43, 48, 119})) << "the knob down";
+
+  // Each lit lens: its colour over most of it, and brighter than the unlit lens it covers.
+  auto brightness = [](const host::Bitmap& b, Extent e, auto test) {
+    double sum = 0;
+    int count = 0, coloured = 0;
+    for (int y = e.y0; y <= e.y1; ++y)
+      for (int x = e.x0; x <= e.x1; ++x)
+        if (const uint32_t p = b.pixel(x, y)) {
+          sum += (p >> 16) + ((p >> 8) & 0xFF) + (p & 0xFF), ++count, coloured += test(p);
+        }
+    return std::pair{count ? sum / count : 0.0, count ? double(coloured) / count : 0.0};
+  };
+  struct Lit {
+    uint32_t id;
+    Extent place, unlit;
+    bool (*colour)(uint32_t);
+  };
+  for (const Lit& lit : {Lit{0x1200, {120, 78, 146, 105}, {120, 80, 145, 105}, reddish},
+                         Lit{0x1201, {121, 30, 145, 54}, {122, 30, 143, 54}, greenish}}) {
+    SCOPED_TRACE("bitmap " + std::to_string(lit.id));
+    host::Bitmap b = plugin.bitmap(lit.id);
+    EXPECT_EQ(extent_of(b, all, drawn), lit.place);
+    auto [lit_brightness, lit_coloured] = brightness(b, lit.place, lit.colour);
+    EXPECT_GT(lit_coloured, 0.8) << "the lens shows its colour";
+    EXPECT_GT(lit_brightness, 1.5 * brightness(bg, lit.unlit, lit.colour).first) << "lit is brighter than unlit";
+  }
+}
+
+// Both icons show variable 331: for every value the handle and the lamps take the picture of one
+// index, so that the handle up goes with the red lamp and the handle down with the green one.
+TEST(GearLever, HandleAndLampsShowOneVariableWithPicturesPairedByIndex) {
+  Plugin plugin(plugin_path("kx4g_gear"));
+  Host host(plugin);
+  std::vector<ElementHeader*> elements = plugin.elements();
+  ASSERT_EQ(elements.size(), 3u);
+  host::Bitmap background = plugin.bitmap(0x100);
+  const host::Bitmap handle[2] = {plugin.bitmap(0x1100), plugin.bitmap(0x1101)};
+  const host::Bitmap lamps[2] = {plugin.bitmap(0x1200), plugin.bitmap(0x1201)};
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (double v : {0.0, 1.0, 0.25, 0.49, 0.5, 0.51, 0.75, 2.0, -1.0, nan}) {
+    SCOPED_TRACE("value " + std::to_string(v));
+    host.set_variable(GEAR_LEVER_VAR, v);
+    const double handle_value = host.value(elements[1]), lamp_value = host.value(elements[2]);
+    EXPECT_EQ(bits(handle_value), bits(lamp_value)) << "both icons get the one value";
+    const int shown = Host::icon_picture(handle_value, 2);
+    if (v == 0.0) EXPECT_EQ(shown, 0);
+    if (v == 1.0) EXPECT_EQ(shown, 1);
+    host::Image image = host.render();
+    int wrong = 0, seen = 0;
+    for (int y = 0; y < 124; ++y) {
+      for (int x = 0; x < 155; ++x) {
+        uint32_t want = background.pixel(x, y);
+        for (const host::Bitmap* pair : {handle, lamps})
+          if (uint32_t p = pair[shown].pixel(x, y)) want = p, ++seen;
+        wrong += image.pixel(x, y) != want;
+      }
+    }
+    EXPECT_GT(seen, 1000);
+    EXPECT_EQ(wrong, 0) << "pixels not drawn from pictures " << shown << " of both icons";
   }
 }
 

@@ -23,11 +23,12 @@ constinit StaticImageElement mixture_background =
     background_image(mixture_background_children, mixture_background_failures);
 
 // The two levers share one picture.
-// lever_slider(bitmap, x, y, y variable, y scale, children, failures)
-constinit SliderElement mixture_left_lever = lever_slider(0x1100, 12, 88, LEFT_MIXTURE_VAR, LEVER_Y_SCALE,
-                                                          mixture_left_lever_children, mixture_left_lever_failures);
-constinit SliderElement mixture_right_lever = lever_slider(0x1100, 81, 90, RIGHT_MIXTURE_VAR, RIGHT_MIXTURE_Y_SCALE,
-                                                           nullptr, mixture_right_lever_failures);
+// vertical_slider(bitmap, x, y, y variable, y scale, children, failures)
+constinit SliderElement mixture_left_lever =
+    vertical_slider(0x1100, 12, 88, LEFT_MIXTURE_VAR, LEVER_Y_SCALE, mixture_left_lever_children,
+                    mixture_left_lever_failures);
+constinit SliderElement mixture_right_lever =
+    vertical_slider(0x1100, 81, 90, RIGHT_MIXTURE_VAR, RIGHT_MIXTURE_Y_SCALE, nullptr, mixture_right_lever_failures);
 
 constinit ElementHeader* mixture_root_cell = &mixture_background.header;
 

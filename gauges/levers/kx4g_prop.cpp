@@ -22,11 +22,11 @@ constinit ElementHeader* prop_left_lever_children[] = {&prop_right_lever.header,
 constinit StaticImageElement prop_background = background_image(prop_background_children, prop_background_failures);
 
 // The two levers share one picture.
-// lever_slider(bitmap, x, y, y variable, y scale, children, failures)
-constinit SliderElement prop_left_lever = lever_slider(0x1100, 0, 90, LEFT_PROP_VAR, LEVER_Y_SCALE,
-                                                       prop_left_lever_children, prop_left_lever_failures);
-constinit SliderElement prop_right_lever = lever_slider(0x1100, 70, 90, RIGHT_PROP_VAR, LEVER_Y_SCALE,
-                                                        nullptr, prop_right_lever_failures);
+// vertical_slider(bitmap, x, y, y variable, y scale, children, failures)
+constinit SliderElement prop_left_lever =
+    vertical_slider(0x1100, 0, 90, LEFT_PROP_VAR, LEVER_Y_SCALE, prop_left_lever_children, prop_left_lever_failures);
+constinit SliderElement prop_right_lever =
+    vertical_slider(0x1100, 70, 90, RIGHT_PROP_VAR, LEVER_Y_SCALE, nullptr, prop_right_lever_failures);
 
 constinit ElementHeader* prop_root_cell = &prop_background.header;
 

@@ -23,11 +23,12 @@ constinit ElementHeader* throttle_left_lever_children[] = {&throttle_right_lever
 constinit StaticImageElement throttle_background =
     background_image(throttle_background_children, throttle_background_failures);
 
-// lever_slider(bitmap, x, y, y variable, y scale, children, failures)
-constinit SliderElement throttle_left_lever = lever_slider(0x1200, 0, 95, LEFT_THROTTLE_VAR, LEVER_Y_SCALE,
-                                                           throttle_left_lever_children, throttle_left_lever_failures);
-constinit SliderElement throttle_right_lever = lever_slider(0x1300, 0, 95, RIGHT_THROTTLE_VAR, LEVER_Y_SCALE,
-                                                            nullptr, throttle_right_lever_failures);
+// vertical_slider(bitmap, x, y, y variable, y scale, children, failures)
+constinit SliderElement throttle_left_lever =
+    vertical_slider(0x1200, 0, 95, LEFT_THROTTLE_VAR, LEVER_Y_SCALE, throttle_left_lever_children,
+                    throttle_left_lever_failures);
+constinit SliderElement throttle_right_lever =
+    vertical_slider(0x1300, 0, 95, RIGHT_THROTTLE_VAR, LEVER_Y_SCALE, nullptr, throttle_right_lever_failures);
 
 constinit ElementHeader* throttle_root_cell = &throttle_background.header;
 

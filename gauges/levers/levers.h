@@ -1,11 +1,11 @@
 // What the throttle, propeller and mixture gauges share: the lever variables and key events,
-// the rows and units that turn a pointer row into a lever value, the y scales, and a builder
-// that keeps each lever's slider record reading like its table row.
+// the rows and units that turn a pointer row into a lever value, the y scales and the lever
+// areas. Each lever's slider is built with the frame's vertical_slider.
 #pragma once
 
 #include <bit>
 
-#include "frame/gauge.h"
+#include "frame/slider.h"
 
 // ---------------------------------------------------------------- host variables shown
 
@@ -70,23 +70,6 @@ static_assert(std::bit_cast<uint64_t>(LEVER_Y_SCALE) == 0xBF77C00000000000ull);
 static_assert(std::bit_cast<uint64_t>(RIGHT_MIXTURE_Y_SCALE) == 0xBF76800000000000ull);
 
 // ---------------------------------------------------------------- records
-
-// A lever's slider: its picture placed at x, y, moved by the y variable times y_scale; the x half
-// binds no variable. x_value_callback bound_value, y_value_callback y_bound_value.
-constexpr SliderElement lever_slider(uint32_t bitmap_id, int32_t x, int32_t y, uint32_t y_variable_id,
-                                     double y_scale, ElementHeader** children, FailureEntry* failures) {
-  SliderElement s{};
-  s.header = element_header(KIND_SLIDER, bitmap_id, x, y, children, failures);
-  s.x_variable = bound_variable(0);
-  s.x_variable_callback = nullptr;
-  s.x_scale = 0.0;
-  s.y_variable = bound_variable(y_variable_id);
-  s.y_variable_callback = nullptr;
-  s.y_scale = y_scale;
-  s.x_value_callback = bound_value;
-  s.y_value_callback = y_bound_value;
-  return s;
-}
 
 // Every lever area: from row 0, the action pointer, a click that keeps calling while held.
 inline constexpr uint32_t LEVER_AREA_MASK = MASK_CLICK | MASK_LEVER;

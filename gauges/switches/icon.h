@@ -1,5 +1,6 @@
 // What the icon gauges share: the icon record builder and the click handler that fires one key
-// event. The toggle switches, the magneto pair and the gear lever are made of these.
+// event. The toggle switches, the magneto pair and the gear lever are made of these; the flap
+// lever fires its steps with the click handler.
 #pragma once
 
 #include "frame/gauge.h"
