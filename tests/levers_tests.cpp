@@ -104,7 +104,7 @@ std::vector<KeyEvent> fired(const std::vector<uint32_t>& events, int value) {
   return out;
 }
 
-uint64_t bits(double d) { return std::bit_cast<uint64_t>(d); }
+using host::bits;
 
 // A gauge loaded into our host.
 struct Loaded {
@@ -120,12 +120,7 @@ INSTANTIATE_TEST_SUITE_P(All, Levers, ::testing::ValuesIn(GAUGES),
 
 // ---------------------------------------------------------------- records
 
-bool all_zero(const void* p, size_t bytes) {
-  const auto* b = static_cast<const uint8_t*>(p);
-  for (size_t i = 0; i < bytes; ++i)
-    if (b[i]) return false;
-  return true;
-}
+using host::all_zero;
 
 TEST_P(Levers, RecordsHoldTheGaugesValues) {
   const Gauge& g = *GetParam();
@@ -337,9 +332,9 @@ std::vector<std::pair<int, KeyEvent>> call_with_relay(Loaded& l, const MouseArea
   relay.moved_row = moved_row;
   PointerPosition position{40, y};
   relay.position = &position;
-  l.host.use_services(&relay.first);
+  host::SessionTestHook::point_plugin_at(l.host, &relay.first);
   EXPECT_EQ(area->pointer_handler(&position, 0xDEADBEEF), 0u);
-  l.host.use_services(l.host.services());
+  host::SessionTestHook::point_plugin_at(l.host, host::SessionTestHook::services(l.host));
   return relay.events;
 }
 
@@ -372,10 +367,10 @@ TEST_P(Levers, SlidersShowTheirYVariableUnchanged) {
     v800::SliderElement* s = l.slider(i);
     const uint32_t id = (i == 1 ? g.left : g.right).variable;
     // A variable the host has not written reads 0.0.
-    EXPECT_EQ(bits(l.host.slider_y(s)), 0u);
+    EXPECT_EQ(bits(l.host.call_y_value_callback(&s->header)), 0u);
     for (double v : {-1.0, -16384.0, 16425.0, 16498.0, 1e300, inf, -inf, 0.0, -0.0, 0.1}) {
       l.host.set_variable(id, v);
-      EXPECT_EQ(bits(l.host.slider_y(s)), bits(v)) << v;
+      EXPECT_EQ(bits(l.host.call_y_value_callback(&s->header)), bits(v)) << v;
     }
   }
 }
