@@ -62,7 +62,8 @@ void read_pixels(const uint8_t* data, size_t size, const std::string& what, Bitm
       } else {
         uint8_t index = row[x];
         if (index >= b.palette_entries)
-          throw LoadError(what + ": pixel " + std::to_string(x) + "," + std::to_string(y) + " indexes past the palette");
+          throw LoadError(what + ": pixel " + std::to_string(x) + "," + std::to_string(y) +
+                          " indexes past the palette");
         bgr = colours + index * 4;
       }
       out[0] = bgr[2];

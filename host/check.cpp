@@ -202,7 +202,8 @@ void RecordCheck::mouse_list(const MouseArea* list, const std::string& field) co
     if (!contains(a, sizeof *a)) fail(field + ": the list runs outside the module" + where);
     switch (a->kind) {
       case AREA_LIST_END:
-        if (depth != 0) fail("MouseArea.kind: AREA_LIST_END with " + std::to_string(depth) + " group(s) still open" + where);
+        if (depth != 0)
+          fail("MouseArea.kind: AREA_LIST_END with " + std::to_string(depth) + " group(s) still open" + where);
         return;
       case AREA_GROUP_BEGIN: ++depth; break;
       case AREA_CHILD: break;

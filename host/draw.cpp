@@ -111,7 +111,9 @@ void draw_element(Image& canvas, const Element& element, const ElementState& sta
 
 double needle_angle(int pivot_x, int pivot_y, std::span<const NonlinearityEntry> t, double value) {
   size_t count = t.size();
-  auto angle = [&](size_t i) { return normal(std::atan2(t[i].y - double(pivot_y), t[i].x - double(pivot_x)) * 180.0 / PI); };
+  auto angle = [&](size_t i) {
+    return normal(std::atan2(t[i].y - double(pivot_y), t[i].x - double(pivot_x)) * 180.0 / PI);
+  };
   if (std::isnan(value) || count == 0) return count ? angle(0) : 0.0;
   // A negative table value only says which way the scale runs; a value below the first
   // magnitude stops at the first point, as the ammeter's needle does for a discharge.
