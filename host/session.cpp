@@ -90,21 +90,31 @@ const void* routine(F f) {
   return reinterpret_cast<const void*>(f);
 }
 
+// How many words the caller of an entry of this type passes.
+template <typename R, typename... Arguments>
+constexpr size_t argument_words(R(GAUGE_CALL*)(Arguments...)) {
+  return sizeof...(Arguments);
+}
+
+// A row names its HostServices field; our routine there has the same name.
+#define HOST_ENTRY(field) \
+  {#field, offsetof(HostServices, field), argument_words(HostServices{}.field), routine(Entries::field)}
 const HostEntry HOST_ENTRIES[ENTRY_COUNT] = {
-    {"elements_query", offsetof(HostServices, elements_query), 1, routine(Entries::elements_query)},
-    {"elements_install", offsetof(HostServices, elements_install), 2, routine(Entries::elements_install)},
-    {"elements_initialize", offsetof(HostServices, elements_initialize), 1, routine(Entries::elements_initialize)},
-    {"elements_update", offsetof(HostServices, elements_update), 1, routine(Entries::elements_update)},
-    {"elements_generate", offsetof(HostServices, elements_generate), 2, routine(Entries::elements_generate)},
-    {"elements_draw", offsetof(HostServices, elements_draw), 1, routine(Entries::elements_draw)},
-    {"elements_kill", offsetof(HostServices, elements_kill), 1, routine(Entries::elements_kill)},
-    {"mouse_areas_bind", offsetof(HostServices, mouse_areas_bind), 3, routine(Entries::mouse_areas_bind)},
-    {"mouse_areas_add", offsetof(HostServices, mouse_areas_add), 2, routine(Entries::mouse_areas_add)},
-    {"mouse_areas_remove", offsetof(HostServices, mouse_areas_remove), 2, routine(Entries::mouse_areas_remove)},
-    {"fire_key_event", offsetof(HostServices, fire_key_event), 2, routine(Entries::fire_key_event)},
-    {"bind_variable", offsetof(HostServices, bind_variable), 1, routine(Entries::bind_variable)},
-    {"refresh_variable", offsetof(HostServices, refresh_variable), 1, routine(Entries::refresh_variable)},
+    HOST_ENTRY(elements_query),
+    HOST_ENTRY(elements_install),
+    HOST_ENTRY(elements_initialize),
+    HOST_ENTRY(elements_update),
+    HOST_ENTRY(elements_generate),
+    HOST_ENTRY(elements_draw),
+    HOST_ENTRY(elements_kill),
+    HOST_ENTRY(mouse_areas_bind),
+    HOST_ENTRY(mouse_areas_add),
+    HOST_ENTRY(mouse_areas_remove),
+    HOST_ENTRY(fire_key_event),
+    HOST_ENTRY(bind_variable),
+    HOST_ENTRY(refresh_variable),
 };
+#undef HOST_ENTRY
 
 // Every word of the table that names no entry of ours. Its argument count is unknown, so it
 // cannot return: it reports the word and ends the process.

@@ -58,41 +58,57 @@ bool wants_help(const std::vector<std::string>& args, size_t from) {
   return false;
 }
 
-int main_guarded(const std::vector<std::string>& args) {
-  if (args.size() < 2) throw Usage{"no command given (describe, run)"};
-  const std::string& command = args[1];
-  if (command == "--help" || command == "-h") {
-    std::fputs(PROGRAM_HELP, stdout);
-    return 0;
-  }
-  if (command != "describe" && command != "run") throw Usage{"unknown command '" + command + "'"};
-  if (wants_help(args, 2)) {
-    std::fputs(command == "describe" ? DESCRIBE_HELP : RUN_HELP, stdout);
-    return 0;
-  }
-  if (args.size() < 3) throw Usage{command + ": no plug-in file given"};
-  const std::string& file = args[2];
+// What the command line asks for; `help` set when it asks only for a help text.
+struct Command {
+  std::string name;
+  const char* help = nullptr;
+  std::string file;
   std::vector<Action> actions;
-  if (command == "describe") {
-    if (args.size() > 3) throw Usage{"describe: unexpected argument '" + args[3] + "'"};
-  } else {
-    actions = parse_actions(args, 3);
-  }
+};
 
+Command parse_command(const std::vector<std::string>& args) {
+  Command c;
+  if (args.size() < 2) throw Usage{"no command given (describe, run)"};
+  c.name = args[1];
+  if (c.name == "--help" || c.name == "-h") {
+    c.help = PROGRAM_HELP;
+    return c;
+  }
+  if (c.name != "describe" && c.name != "run") throw Usage{"unknown command '" + c.name + "'"};
+  if (wants_help(args, 2)) {
+    c.help = c.name == "describe" ? DESCRIBE_HELP : RUN_HELP;
+    return c;
+  }
+  if (args.size() < 3) throw Usage{c.name + ": no plug-in file given"};
+  c.file = args[2];
+  if (c.name == "run") {
+    c.actions = parse_actions(args, 3);
+  } else if (args.size() > 3) {
+    throw Usage{"describe: unexpected argument '" + args[3] + "'"};
+  }
+  return c;
+}
+
+int main_guarded(const std::vector<std::string>& args) {
+  Command c = parse_command(args);
+  if (c.help != nullptr) {
+    std::fputs(c.help, stdout);
+    return 0;
+  }
   std::unique_ptr<host::Plugin> plugin;
   try {
-    plugin = std::make_unique<host::Plugin>(file);
+    plugin = std::make_unique<host::Plugin>(c.file);
   } catch (const host::LoadError& e) {
-    std::fprintf(stderr, "gauge_host: %s: %s\n", file.c_str(), e.what());
+    std::fprintf(stderr, "gauge_host: %s: %s\n", c.file.c_str(), e.what());
     return 1;
   }
-  if (command == "describe") {
+  if (c.name == "describe") {
     describe(*plugin);
     return 0;
   }
   host::Host session(*plugin);
-  std::printf("load %s (gauge %s)\n", file.c_str(), plugin->gauge_name().c_str());
-  run(session, actions);
+  std::printf("load %s (gauge %s)\n", c.file.c_str(), plugin->gauge_name().c_str());
+  run(session, c.actions);
   session.unload();
   std::printf("unload\n");
   return 0;

@@ -1,20 +1,14 @@
-// A test plug-in: the version-800 frame with a background image only, and a service callback
-// that refreshes a free-standing variable (host variable 328, never bound) at service id 6 and
-// does nothing at any other id. It is no deliverable; the host's tests load it.
+// A test plug-in: the version-800 frame with a background image only (no failure list, an area
+// list of its end record alone), and a service callback that refreshes a free-standing
+// variable (host variable 328, never bound) at service id 6 and does nothing at any other id.
+// It is no deliverable; the host's tests load it.
 #include "frame/gauge.h"
 
 extern "C" {
 
-constinit FailureEntry refresh_background_failures[] = {{0, 0, 0}};
-constinit StaticImageElement refresh_background = background_image(nullptr, refresh_background_failures);
+constinit StaticImageElement refresh_background = background_image(nullptr, nullptr);
 constinit ElementHeader* refresh_root_cell = &refresh_background.header;
-
-constinit MouseArea refresh_mouse_areas[] = {
-    area_group_begin(),
-    area_group_end(),
-    area_list_end(),
-};
-
+constinit MouseArea refresh_mouse_areas[] = {area_list_end()};
 constinit BoundVariable refreshed_variable = bound_variable(328);
 
 void GAUGE_CALL refresh_service(uint32_t, uint32_t service_id, uint32_t) {
