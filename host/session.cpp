@@ -15,32 +15,21 @@ namespace {
 
 Host* current_host = nullptr;
 
-// The rows of the entry table, in table order.
-enum Entry : size_t {
-  ELEMENTS_QUERY,
-  ELEMENTS_INSTALL,
-  ELEMENTS_INITIALIZE,
-  ELEMENTS_UPDATE,
-  ELEMENTS_GENERATE,
-  ELEMENTS_DRAW,
-  ELEMENTS_KILL,
-  MOUSE_AREAS_BIND,
-  MOUSE_AREAS_ADD,
-  MOUSE_AREAS_REMOVE,
-  FIRE_KEY_EVENT,
-  BIND_VARIABLE,
-  REFRESH_VARIABLE,
-  ENTRY_COUNT
-};
+template <typename F>
+const void* routine(F f) {
+  return reinterpret_cast<const void*>(f);
+}
 
 }  // namespace
 
-// Our routines in the service table. Each appends its call to the trace under its row's name.
+// Our routines in the service table. Each appends its call to the trace under the name of its
+// row in the entry table.
 struct Entries {
   static Host& session() { return *current_host; }
-  static uint32_t trace(Entry entry, std::vector<uint32_t> arguments, std::optional<VariableWrite> wrote = {});
+  template <typename F>
+  static uint32_t trace(F self, std::vector<uint32_t> arguments, std::optional<VariableWrite> wrote = {});
 
-  static uint32_t GAUGE_CALL elements_query(ElementHeader* root) { return trace(ELEMENTS_QUERY, {word(root)}); }
+  static uint32_t GAUGE_CALL elements_query(ElementHeader* root) { return trace(elements_query, {word(root)}); }
   static uint32_t GAUGE_CALL elements_install(ElementHeader* root, uint32_t argument) {
     Host& h = session();
     // Every static image gets a handle of ours, as the gauges' install routines expect.
@@ -51,44 +40,39 @@ struct Entries {
         ++index;
       }
     }
-    return trace(ELEMENTS_INSTALL, {word(root), argument});
+    return trace(elements_install, {word(root), argument});
   }
   static uint32_t GAUGE_CALL elements_initialize(ElementHeader* root) {
-    return trace(ELEMENTS_INITIALIZE, {word(root)});
+    return trace(elements_initialize, {word(root)});
   }
-  static uint32_t GAUGE_CALL elements_update(ElementHeader* root) { return trace(ELEMENTS_UPDATE, {word(root)}); }
+  static uint32_t GAUGE_CALL elements_update(ElementHeader* root) { return trace(elements_update, {word(root)}); }
   static uint32_t GAUGE_CALL elements_generate(ElementHeader* root, uint32_t argument) {
-    return trace(ELEMENTS_GENERATE, {word(root), argument});
+    return trace(elements_generate, {word(root), argument});
   }
-  static uint32_t GAUGE_CALL elements_draw(ElementHeader* root) { return trace(ELEMENTS_DRAW, {word(root)}); }
-  static uint32_t GAUGE_CALL elements_kill(ElementHeader* root) { return trace(ELEMENTS_KILL, {word(root)}); }
+  static uint32_t GAUGE_CALL elements_draw(ElementHeader* root) { return trace(elements_draw, {word(root)}); }
+  static uint32_t GAUGE_CALL elements_kill(ElementHeader* root) { return trace(elements_kill, {word(root)}); }
   static uint32_t GAUGE_CALL mouse_areas_bind(MouseArea* areas, v610::GaugeHeader* gauge, uint32_t handle_plus_4) {
-    return trace(MOUSE_AREAS_BIND, {word(areas), word(gauge), handle_plus_4});
+    return trace(mouse_areas_bind, {word(areas), word(gauge), handle_plus_4});
   }
   static uint32_t GAUGE_CALL mouse_areas_add(MouseArea* areas, v610::GaugeHeader* gauge) {
-    return trace(MOUSE_AREAS_ADD, {word(areas), word(gauge)});
+    return trace(mouse_areas_add, {word(areas), word(gauge)});
   }
   static uint32_t GAUGE_CALL mouse_areas_remove(MouseArea* areas, v610::GaugeHeader* gauge) {
-    return trace(MOUSE_AREAS_REMOVE, {word(areas), word(gauge)});
+    return trace(mouse_areas_remove, {word(areas), word(gauge)});
   }
   static uint32_t GAUGE_CALL fire_key_event(uint32_t id, int32_t value) {
     session().append_key_event(id, value);
-    return trace(FIRE_KEY_EVENT, {id, static_cast<uint32_t>(value)});
+    return trace(fire_key_event, {id, static_cast<uint32_t>(value)});
   }
-  static uint32_t GAUGE_CALL bind_variable(BoundVariable* variable) { return trace(BIND_VARIABLE, {word(variable)}); }
+  static uint32_t GAUGE_CALL bind_variable(BoundVariable* variable) { return trace(bind_variable, {word(variable)}); }
   static uint32_t GAUGE_CALL refresh_variable(BoundVariable* variable) {
     VariableWrite write{variable->id, session().variable(variable->id)};
     variable->value = write.value;
-    return trace(REFRESH_VARIABLE, {word(variable)}, write);
+    return trace(refresh_variable, {word(variable)}, write);
   }
 };
 
 namespace {
-
-template <typename F>
-const void* routine(F f) {
-  return reinterpret_cast<const void*>(f);
-}
 
 // How many words the caller of an entry of this type passes.
 template <typename R, typename... Arguments>
@@ -99,7 +83,7 @@ constexpr size_t argument_words(R(GAUGE_CALL*)(Arguments...)) {
 // A row names its HostServices field; our routine there has the same name.
 #define HOST_ENTRY(field) \
   {#field, offsetof(HostServices, field), argument_words(HostServices{}.field), routine(Entries::field)}
-const HostEntry HOST_ENTRIES[ENTRY_COUNT] = {
+const HostEntry HOST_ENTRIES[] = {
     HOST_ENTRY(elements_query),
     HOST_ENTRY(elements_install),
     HOST_ENTRY(elements_initialize),
@@ -140,8 +124,12 @@ void fill_table(HostServices& table) {
 
 }  // namespace
 
-uint32_t Entries::trace(Entry entry, std::vector<uint32_t> arguments, std::optional<VariableWrite> wrote) {
-  return session().append_trace(HOST_ENTRIES[entry].name, std::move(arguments), wrote);
+template <typename F>
+uint32_t Entries::trace(F self, std::vector<uint32_t> arguments, std::optional<VariableWrite> wrote) {
+  const char* name = "?";
+  for (const HostEntry& e : HOST_ENTRIES)
+    if (e.routine == routine(self)) name = e.name;
+  return session().append_trace(name, std::move(arguments), wrote);
 }
 
 std::span<const HostEntry> host_entries() { return HOST_ENTRIES; }
