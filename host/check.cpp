@@ -20,6 +20,7 @@ constexpr size_t MAX_NAME = 64;
 
 std::string address(const void* p) { return hex(word(p)); }
 
+// Every interface version our host loads.
 const InterfaceVersion* const INTERFACES[] = {&INTERFACE_800};
 
 // "0x800" for one interface, "0x800 or 0x0" for two.
@@ -58,8 +59,6 @@ const InterfaceVersion& linkage(const RecordCheck& check, const Linkage* l) {
 }
 
 }  // namespace
-
-std::span<const InterfaceVersion* const> interfaces() { return INTERFACES; }
 
 LoadedGauge check_records(HMODULE module, const ImportTable* table, const Linkage* l) {
   RecordCheck check(module);

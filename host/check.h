@@ -1,13 +1,12 @@
 // Checking a plug-in's records before any of its code runs. The checks both interface
 // versions share live in RecordCheck; each interface version brings its own loader path (an
-// InterfaceVersion: how Linkage and the header name it, its header check and its element layouts),
-// which fills the LoadedGauge that the rest of our host reads.
+// InterfaceVersion: how Linkage and the header name it, its header check and its element
+// layouts), which fills the LoadedGauge that the rest of our host reads.
 #pragma once
 
 #include <windows.h>
 
 #include <set>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -38,10 +37,9 @@ struct InterfaceVersion {
   void (*load)(RecordCheck& check, void* header, LoadedGauge& gauge);
 };
 
+// The version-800 loader path (check_v800.cpp). check.cpp lists every loader path; a
+// plug-in's Linkage.version picks one.
 extern const InterfaceVersion INTERFACE_800;
-
-// Every interface version our host loads, in the order they are tried.
-std::span<const InterfaceVersion* const> interfaces();
 
 // Checks the exported records, picks the interface that Linkage names and checks the gauge
 // through it. Throws LoadError naming the record and field at fault.
