@@ -1,9 +1,14 @@
-# add_gauge(<name> SOURCES <files...> RC <file.rc> [BITMAPS <files...>] [NO_FRAME | FRAME_610])
+# add_gauge(<name> SOURCES <files...> RC <file.rc> [BITMAPS <files...>] [NO_FRAME | FRAME_610]
+#           [PICTURES <bits> <language> | PICTURES ANY])
 #
 # NO_FRAME leaves out the version-800 frame: the sources then define the exported records
 # ImportTable and Linkage and the entry dll_entry themselves (test plug-ins with records of
 # their own). FRAME_610 builds an older-interface plug-in on the version-610 frame
 # (gauges/older), whose entry is dll_entry_610.
+#
+# PICTURES: every bitmap resource must be uncompressed, of <bits> bits per pixel, in resource
+# language <language>. A plug-in on the version-800 frame takes 24 1033, the pictures that
+# interface draws; FRAME_610 and NO_FRAME check none unless given. ANY checks none.
 #
 # Makes the plug-in <name>.gau: a 32-bit PE DLL with no C runtime and no import table, entry
 # point dll_entry (dll_entry_610 on the version-610 frame), exporting exactly the data records
@@ -21,7 +26,7 @@ set(GAUGE_LINK_OPTIONS
     -Wl,-T,${CMAKE_SOURCE_DIR}/frame/plugin.ld -Wl,--enable-reloc-section)
 
 function(add_gauge name)
-  cmake_parse_arguments(PARSE_ARGV 1 G "NO_FRAME;FRAME_610" "RC" "SOURCES;BITMAPS")
+  cmake_parse_arguments(PARSE_ARGV 1 G "NO_FRAME;FRAME_610" "RC" "SOURCES;BITMAPS;PICTURES")
   if(NOT G_SOURCES OR NOT G_RC)
     message(FATAL_ERROR "add_gauge(${name}): SOURCES and RC are required")
   endif()
@@ -63,8 +68,19 @@ function(add_gauge name)
   set_source_files_properties(${G_RC} PROPERTIES
     COMPILE_FLAGS "${rc_flags}" OBJECT_DEPENDS "${G_BITMAPS}")
 
+  if(NOT DEFINED G_PICTURES AND NOT G_NO_FRAME AND NOT G_FRAME_610)
+    set(G_PICTURES 24 1033)
+  endif()
+  set(picture_check "")
+  if(DEFINED G_PICTURES AND NOT G_PICTURES STREQUAL "ANY")
+    list(LENGTH G_PICTURES n)
+    if(NOT n EQUAL 2)
+      message(FATAL_ERROR "add_gauge(${name}): PICTURES takes <bits> <language> or ANY")
+    endif()
+    set(picture_check --pictures ${G_PICTURES})
+  endif()
   add_custom_command(TARGET ${name} POST_BUILD
-    COMMAND bash ${CMAKE_SOURCE_DIR}/tools/check-plugin $<TARGET_FILE:${name}> ${name}
+    COMMAND bash ${CMAKE_SOURCE_DIR}/tools/check-plugin $<TARGET_FILE:${name}> ${name} ${picture_check}
     VERBATIM)
   set_property(GLOBAL APPEND PROPERTY GAUGE_TARGETS ${name})
 endfunction()

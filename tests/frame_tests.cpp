@@ -17,18 +17,10 @@ using host::Host;
 using host::Phase;
 using host::Plugin;
 
-uint32_t word(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
-
-uint64_t bits(double v) {
-  uint64_t b;
-  std::memcpy(&b, &v, sizeof b);
-  return b;
-}
-
-const IMAGE_NT_HEADERS32* nt_headers(HMODULE module) {
-  auto* base = reinterpret_cast<const uint8_t*>(module);
-  return reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
-}
+using host::bits;
+using host::nt_headers;
+using host::SessionTestHook;
+using host::word;
 
 struct PhaseCase {
   Phase phase;
@@ -88,10 +80,10 @@ TEST(Frame, RoutinesReadTheServicesAddressAfreshAtEveryCall) {
   own_calls.clear();
 
   EXPECT_EQ(h.call(Phase::query), 0u);
-  h.use_services(&own);
+  SessionTestHook::point_plugin_at(h, &own);
   EXPECT_EQ(h.call(Phase::query), 0x51u);
   EXPECT_EQ(h.call(Phase::install, 7), 0x52u);
-  h.use_services(h.services());
+  SessionTestHook::point_plugin_at(h, SessionTestHook::services(h));
   EXPECT_EQ(h.call(Phase::query), 0u);
 
   ASSERT_EQ(own_calls.size(), 2u);
@@ -107,7 +99,7 @@ TEST(Frame, DefaultServiceDoesNothingForAnyId) {
   std::vector<uint8_t> before(reinterpret_cast<const uint8_t*>(root),
                               reinterpret_cast<const uint8_t*>(root) + sizeof(v800::StaticImageElement));
   for (uint32_t id : {0u, 6u, 10u, 12u, 13u, 0xFFFFFFFFu})
-    for (int i = 0; i < 3; ++i) h.service(id);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(h.service(id));
   EXPECT_TRUE(h.trace().empty());
   EXPECT_TRUE(h.key_events().empty());
   EXPECT_EQ(std::memcmp(before.data(), root, before.size()), 0);
@@ -120,10 +112,10 @@ TEST(Frame, SharedValueCallbacksReturnTheStoredBitsUnchanged) {
   ASSERT_EQ(e.size(), 4u);
   auto* needle = e[1];
   auto* icon = e[2];
-  auto* slider = reinterpret_cast<v800::SliderElement*>(e[3]);
+  auto* slider = e[3];
 
   // A variable the host never set reads 0.0.
-  EXPECT_EQ(bits(h.value(needle)), bits(0.0));
+  EXPECT_EQ(bits(h.call_value_callback(needle)), bits(0.0));
 
   const double values[] = {0.0, -0.0, -1059.0, 1.7, 16385.0, std::numeric_limits<double>::infinity(),
                            -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
@@ -134,10 +126,10 @@ TEST(Frame, SharedValueCallbacksReturnTheStoredBitsUnchanged) {
     h.set_variable(2, v);  // the icon
     h.set_variable(3, v);  // the slider's y
     h.set_variable(4, v);  // the slider's x
-    EXPECT_EQ(bits(h.value(needle)), bits(v));
-    EXPECT_EQ(bits(h.value(icon)), bits(v));
-    EXPECT_EQ(bits(h.slider_x(slider)), bits(v));
-    EXPECT_EQ(bits(h.slider_y(slider)), bits(v));
+    EXPECT_EQ(bits(h.call_value_callback(needle)), bits(v));
+    EXPECT_EQ(bits(h.call_value_callback(icon)), bits(v));
+    EXPECT_EQ(bits(h.call_x_value_callback(slider)), bits(v));
+    EXPECT_EQ(bits(h.call_y_value_callback(slider)), bits(v));
   }
   EXPECT_TRUE(h.trace().empty()) << "the callbacks call no host entry";
 }

@@ -123,53 +123,39 @@ TEST(Bitmaps, MissingOrShortBitmapsFailNamingTheBitmap) {
 
 // ---------------------------------------------------------------- needles and icons
 
-v800::NeedleElement needle_at(int px, int py, NonlinearityEntry* table, uint32_t count) {
-  v800::NeedleElement n{};
-  n.header.kind = KIND_NEEDLE;
-  n.header.position_x = px;
-  n.header.position_y = py;
-  n.table = table;
-  n.table_count = count;
-  return n;
-}
-
 double turn(double from, double to) {  // clockwise degrees from one angle to another, in [0, 360)
   return std::fmod(std::fmod(to - from, 360.0) + 360.0, 360.0);
 }
 
 TEST(NeedleAngle, SweepsTheWayTheNextValueSignGivesEvenTheLongWayRound) {
-  Plugin plugin(test_plugin_path("test_frame"));
-  Host h(plugin);
   // Airspeed: clockwise about 341 degrees from 30 to 260.
-  NonlinearityEntry airspeed[] = {{126, 43, 30.0, {}}, {97, 43, 260.0, {}}};
-  v800::NeedleElement a = needle_at(128, 129, airspeed, 2);
-  double a0 = h.needle_angle(&a, 30.0), a1 = h.needle_angle(&a, 260.0);
-  EXPECT_NEAR(a0, std::atan2(-86.0, -2.0) * 180 / 3.14159265358979323846 + 360, 1e-9);
+  const NonlinearityEntry airspeed[] = {{126, 43, 30.0, {}}, {97, 43, 260.0, {}}};
+  auto a = [&](double v) { return host::needle_angle(128, 129, airspeed, v); };
+  double a0 = a(30.0), a1 = a(260.0);
+  EXPECT_NEAR(a0, std::atan2(-86.0, -2.0) * 180 / host::PI + 360, 1e-9);
   EXPECT_NEAR(turn(a0, a1), 341.5, 0.5);
-  EXPECT_NEAR(turn(a0, h.needle_angle(&a, 145.0)), turn(a0, a1) / 2, 1e-9) << "halfway in value, halfway round";
+  EXPECT_NEAR(turn(a0, a(145.0)), turn(a0, a1) / 2, 1e-9) << "halfway in value, halfway round";
   // Left cylinder-head temperature: counter-clockwise about 91 degrees from 459 to -1059.
-  NonlinearityEntry cht[] = {{84, 190, 459.0, {}}, {84, 65, -1059.0, {}}};
-  v800::NeedleElement c = needle_at(23, 129, cht, 2);
-  double c0 = h.needle_angle(&c, 459.0), c1 = h.needle_angle(&c, 1059.0);
+  const NonlinearityEntry cht[] = {{84, 190, 459.0, {}}, {84, 65, -1059.0, {}}};
+  auto c = [&](double v) { return host::needle_angle(23, 129, cht, v); };
+  double c0 = c(459.0), c1 = c(1059.0);
   EXPECT_NEAR(c0, 45.0, 1e-9);
   EXPECT_NEAR(360.0 - turn(c0, c1), 91.4, 0.5);
-  EXPECT_DOUBLE_EQ(h.needle_angle(&c, -1059.0), c0) << "a negative value lies below the first entry";
-  EXPECT_NEAR(360.0 - turn(c0, h.needle_angle(&c, 759.0)), (360.0 - turn(c0, c1)) / 2, 1e-9);
+  EXPECT_DOUBLE_EQ(c(-1059.0), c0) << "a negative value lies below the first entry";
+  EXPECT_NEAR(360.0 - turn(c0, c(759.0)), (360.0 - turn(c0, c1)) / 2, 1e-9);
 }
 
 TEST(NeedleAngle, ValuesBeyondTheTableAndNaNStopAtItsEnds) {
   Plugin plugin(test_plugin_path("test_values"));
-  Host h(plugin);
-  auto* n = reinterpret_cast<v800::NeedleElement*>(plugin.elements()[1]);  // 0 right, 100 down
+  const host::Element& n = plugin.gauge().elements[1];  // 0 right, 100 down
   struct {
     double value, degrees;
   } cases[] = {{0.0, 0}, {50.0, 45}, {-50.0, 0}, {100.0, 90}, {-10.0, 0}, {1000.0, 90}, {INF, 90}, {-INF, 0}, {NaN, 0}};
-  for (auto c : cases) EXPECT_NEAR(h.needle_angle(n, c.value), c.degrees, 1e-9) << c.value;
+  for (auto c : cases) EXPECT_NEAR(host::needle_angle(n, c.value), c.degrees, 1e-9) << c.value;
   // Three entries: each span interpolates on its own.
-  NonlinearityEntry three[] = {{10, 0, 0.0, {}}, {0, 10, 10.0, {}}, {-10, 0, 30.0, {}}};
-  v800::NeedleElement t = needle_at(0, 0, three, 3);
-  EXPECT_NEAR(h.needle_angle(&t, 5.0), 45.0, 1e-9);
-  EXPECT_NEAR(h.needle_angle(&t, 20.0), 135.0, 1e-9);
+  const NonlinearityEntry three[] = {{10, 0, 0.0, {}}, {0, 10, 10.0, {}}, {-10, 0, 30.0, {}}};
+  EXPECT_NEAR(host::needle_angle(0, 0, three, 5.0), 45.0, 1e-9);
+  EXPECT_NEAR(host::needle_angle(0, 0, three, 20.0), 135.0, 1e-9);
 }
 
 TEST(IconPicture, RoundsToTheNearestPictureAndClamps) {
@@ -179,7 +165,7 @@ TEST(IconPicture, RoundsToTheNearestPictureAndClamps) {
     int picture;
   } cases[] = {{0.0, 2, 0},  {0.49, 2, 0},  {0.5, 2, 1},  {1.0, 2, 1},  {1.7, 2, 1},  {-2.0, 2, 0},
                {-0.0, 2, 0}, {NaN, 2, 0},   {INF, 2, 1},  {-INF, 2, 0}, {1.6, 3, 2},  {1e300, 3, 2}};
-  for (auto c : cases) EXPECT_EQ(Host::icon_picture(c.value, c.count), c.picture) << c.value << " of " << c.count;
+  for (auto c : cases) EXPECT_EQ(host::icon_picture(c.value, c.count), c.picture) << c.value << " of " << c.count;
 }
 
 // ---------------------------------------------------------------- mouse areas
@@ -217,8 +203,9 @@ TEST(Mouse, TheFirstAreaInListOrderWithAHandlerTakesTheClick) {
     EXPECT_EQ(h.key_events(), expected);
     ASSERT_EQ(h.trace().size(), 1u);
     EXPECT_EQ(h.trace()[0].entry, "fire_key_event");
-    EXPECT_EQ(call.trace_begin, 0u);
-    EXPECT_EQ(call.trace_end, 1u);
+    ASSERT_EQ(call.trace.size(), 1u) << "the call's own slice of the trace";
+    EXPECT_EQ(call.trace[0].entry, "fire_key_event");
+    EXPECT_EQ(call.trace[0].arguments, (std::vector<uint32_t>{c.event, uint32_t(c.x * 1000 + c.y)}));
   }
 }
 
@@ -256,13 +243,14 @@ TEST(Values, TheStoreIsWrittenIntoEachBoundVariableBeforeTheCallback) {
   h.set_variable(1, 42.5);
   h.set_variable(3, -7.0);
   h.set_variable(4, 9.0);
-  EXPECT_EQ(h.value(e[1]), 42.5);
+  EXPECT_EQ(h.call_value_callback(e[1]), 42.5);
   EXPECT_EQ(needle->variable.value, 42.5);
-  EXPECT_EQ(h.value(e[3]), -7.0) << "a slider's value is its y value";
+  EXPECT_EQ(h.call_value_callback(e[3]), -7.0) << "a slider's value is its y value";
   EXPECT_EQ(slider->x_variable.value, 9.0);
-  EXPECT_EQ(h.slider_x(slider), 9.0);
+  EXPECT_EQ(h.call_x_value_callback(e[3]), 9.0);
   EXPECT_EQ(h.variable(99), 0.0);
-  EXPECT_THROW(h.value(e[0]), std::invalid_argument);
+  EXPECT_THROW(h.call_value_callback(e[0]), std::invalid_argument);
+  EXPECT_THROW(h.call_x_value_callback(e[1]), std::invalid_argument) << "a needle has no x value";
 }
 
 TEST(Render, DrawsEachElementByItsValueOverTheBackground) {
@@ -324,15 +312,76 @@ TEST(Render, WritesAPngFileOrThrows) {
 }
 
 TEST(Session, OneHostAtATimeAndTheLoadAndUnloadRoutinesRun) {
+  using host::SessionTestHook;
   Plugin plugin(test_plugin_path("test_frame"));
   {
     Host h(plugin);
-    EXPECT_EQ(Host::current(), &h);
-    EXPECT_EQ(plugin.import_table()->services, h.services());
+    EXPECT_EQ(SessionTestHook::current(), &h);
+    EXPECT_EQ(plugin.import_table()->services, SessionTestHook::services(h));
     EXPECT_THROW(Host second(plugin), std::logic_error);
-    EXPECT_EQ(Host::current(), &h);
+    EXPECT_EQ(SessionTestHook::current(), &h);
   }
-  EXPECT_EQ(Host::current(), nullptr);
+  EXPECT_EQ(SessionTestHook::current(), nullptr);
+}
+
+// Every row of the entry table is our routine at its offset of the table the plug-in holds,
+// and names the trace of a call through that word.
+TEST(Session, EachEntryOfTheTableSitsAtItsOffsetAndNamesItsTrace) {
+  Plugin plugin(test_plugin_path("test_frame"));
+  Host h(plugin);
+  const auto* words = reinterpret_cast<const uint32_t*>(plugin.import_table()->services);
+  BoundVariable scratch{};  // every argument points here: refresh_variable writes into it
+  const uint32_t a = host::word(&scratch);
+  ASSERT_EQ(host::host_entries().size(), 13u);
+  for (const host::HostEntry& e : host::host_entries()) {
+    SCOPED_TRACE(e.name);
+    ASSERT_EQ(e.offset % 4, 0u);
+    ASSERT_LT(e.offset, sizeof(HostServices));
+    ASSERT_EQ(words[e.offset / 4], host::word(e.routine));
+    h.clear_trace();
+    h.set_result(e.name, 0x5000 + e.offset);
+    const void* routine = reinterpret_cast<const void*>(words[e.offset / 4]);
+    uint32_t result = 0;
+    switch (e.arguments) {
+      case 1: result = reinterpret_cast<uint32_t(GAUGE_CALL*)(uint32_t)>(routine)(a); break;
+      case 2: result = reinterpret_cast<uint32_t(GAUGE_CALL*)(uint32_t, uint32_t)>(routine)(a, a); break;
+      case 3: result = reinterpret_cast<uint32_t(GAUGE_CALL*)(uint32_t, uint32_t, uint32_t)>(routine)(a, a, a); break;
+      default: FAIL() << e.arguments << " arguments";
+    }
+    EXPECT_EQ(result, 0x5000 + e.offset);
+    ASSERT_EQ(h.trace().size(), 1u);
+    EXPECT_EQ(h.trace()[0].entry, e.name);
+    EXPECT_EQ(h.trace()[0].arguments, std::vector<uint32_t>(e.arguments, a));
+    EXPECT_EQ(host::find_host_entry(e.name), &e);
+  }
+  EXPECT_EQ(host::find_host_entry("reserved_30"), nullptr);
+}
+
+// refresh_variable writes the store's value into the record it is given, at every call, even a
+// record that never went through bind_variable, and the trace keeps what it wrote.
+TEST(Session, RefreshVariableWritesTheStoredValueAndTracesIt) {
+  Plugin plugin(test_plugin_path("test_frame"));
+  Host h(plugin);
+  HostServices* table = plugin.import_table()->services;
+  BoundVariable v{};
+  v.id = 328;
+  v.value = 99.0;
+  table->refresh_variable(&v);
+  EXPECT_EQ(host::bits(v.value), host::bits(0.0)) << "a variable never set reads 0.0";
+  for (double value : {0.5, -0.0, NaN, INF}) {
+    h.set_variable(328, value);
+    h.clear_trace();
+    table->refresh_variable(&v);
+    EXPECT_EQ(host::bits(v.value), host::bits(value));
+    ASSERT_EQ(h.trace().size(), 1u);
+    const host::TraceEntry& t = h.trace()[0];
+    EXPECT_EQ(t.arguments, (std::vector<uint32_t>{host::word(&v)}));
+    ASSERT_TRUE(t.wrote.has_value());
+    EXPECT_EQ(t.wrote->variable, 328u);
+    EXPECT_EQ(host::bits(t.wrote->value), host::bits(value));
+  }
+  table->bind_variable(&v);
+  EXPECT_FALSE(h.trace().back().wrote.has_value()) << "only refresh_variable writes";
 }
 
 // ---------------------------------------------------------------- gauge_host
@@ -371,6 +420,27 @@ TEST(Program, DescribesAndRunsAPlugin) {
   for (const char* line : {"phase install(0x5) -> 0xDEADBEEF", ", 0x5) -> 0xDEADBEEF", "(icon 0x1200, variable 2): 1",
                            "drag move 1,2: mouse area 2", "key event 65538 (0x10002) value 1002", "unload"})
     EXPECT_NE(r.text.find(line), std::string::npos) << line << "\n" << r.text;
+}
+
+TEST(Program, ShowsTheValueRefreshVariableWroteAtTheServiceThatCallsIt) {
+  Output r = gauge_host("run " + quoted(test_plugin_path("test_refresh")) +
+                        " --service 6 --set 328=0.5 --service 6 --service 10 --set 328=-inf --service 6");
+  EXPECT_EQ(r.status, 0) << r.text;
+  // Each --service 6 calls refresh_variable once, with the same record; id 10 calls nothing.
+  const char* expected =
+      "service 6\n  refresh_variable(+0x{}) -> 0x0, wrote variable 328 = 0\n"
+      "set variable 328 = 0.5\n"
+      "service 6\n  refresh_variable(+0x{}) -> 0x0, wrote variable 328 = 0.5\n"
+      "service 10\n"
+      "set variable 328 = -inf\n"
+      "service 6\n  refresh_variable(+0x{}) -> 0x0, wrote variable 328 = -inf\n"
+      "unload\n";
+  size_t at = r.text.find("refresh_variable(+0x");
+  ASSERT_NE(at, std::string::npos) << r.text;
+  std::string record = r.text.substr(at + 20, r.text.find(')', at) - at - 20);
+  std::string want = expected;
+  for (size_t p; (p = want.find("{}")) != std::string::npos;) want.replace(p, 2, record);
+  EXPECT_NE(r.text.find(want), std::string::npos) << r.text;
 }
 
 TEST(Program, ExitStatusTellsBadUsageFromBadPlugins) {

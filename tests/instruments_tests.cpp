@@ -17,7 +17,7 @@ namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double INF = std::numeric_limits<double>::infinity();
-constexpr double PI = 3.14159265358979323846;
+using host::PI;
 
 // ------------------------------------------------------------------ what each gauge holds
 
@@ -97,12 +97,7 @@ std::string gauge_name(const ::testing::TestParamInfo<GaugeRow>& info) { return 
 
 INSTANTIATE_TEST_SUITE_P(Gauges, Instrument, ::testing::ValuesIn(gauges), gauge_name);
 
-template <typename T>
-bool all_zero(const T& words) {
-  for (auto w : words)
-    if (w != 0) return false;
-  return true;
-}
+using host::all_zero;
 
 // ------------------------------------------------------------------ records
 
@@ -239,9 +234,9 @@ TEST_P(Instrument, ValueCallbacksAreSharedAsGivenAndBehaveAsTheirKind) {
     SCOPED_TRACE(g.needles[i].name);
     Ends e = ends(g.needles[i].callback);
     host.set_variable(g.needles[i].variable, -1e6);
-    EXPECT_EQ(host.value(&needle(i)->header), e.low);
+    EXPECT_EQ(host.call_value_callback(&needle(i)->header), e.low);
     host.set_variable(g.needles[i].variable, 1e6);
-    EXPECT_EQ(host.value(&needle(i)->header), e.high);
+    EXPECT_EQ(host.call_value_callback(&needle(i)->header), e.high);
   }
 }
 
@@ -316,7 +311,7 @@ TEST(InstrumentValues, NeedlesHandTheHostTheirClampedOrUnchangedValues) {
       const NeedleRow& row = g.needles.at(c.needle);
       SCOPED_TRACE(std::string(g.name) + " " + row.name + " given " + std::to_string(c.input));
       host.set_variable(row.variable, c.input);
-      double got = host.value(plugin.elements().at(c.needle + 1));
+      double got = host.call_value_callback(plugin.elements().at(c.needle + 1));
       if (std::isnan(c.expected)) {
         EXPECT_TRUE(std::isnan(got)) << got;
       } else {
@@ -397,7 +392,8 @@ TEST_P(Instrument, NeedlesMeetThePaintedMarksAtTheirTablePoints) {
       host::Image image = host.render();
       ASSERT_EQ(image.width, background.width);
       double ray = table_angle(row, k);
-      EXPECT_LT(angle_between(host.needle_angle(needle(i), std::fabs(row.entry[k].value)), ray), 1.0);
+      double angle = host::needle_angle(plugin.gauge().elements.at(i + 1), std::fabs(row.entry[k].value));
+      EXPECT_LT(angle_between(angle, ray), 1.0);
 
       // The pixels the needle changed near the ray, within its length; its tip is the farthest
       // of them, and the tip's middle lies on the ray.

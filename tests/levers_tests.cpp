@@ -106,7 +106,7 @@ std::vector<KeyEvent> fired(const std::vector<uint32_t>& events, int value) {
   return out;
 }
 
-uint64_t bits(double d) { return std::bit_cast<uint64_t>(d); }
+using host::bits;
 
 // A gauge loaded into our host.
 struct Loaded {
@@ -122,12 +122,7 @@ INSTANTIATE_TEST_SUITE_P(All, Levers, ::testing::ValuesIn(GAUGES),
 
 // ---------------------------------------------------------------- records
 
-bool all_zero(const void* p, size_t bytes) {
-  const auto* b = static_cast<const uint8_t*>(p);
-  for (size_t i = 0; i < bytes; ++i)
-    if (b[i]) return false;
-  return true;
-}
+using host::all_zero;
 
 // An element's header words: kind, bitmap and position as given, draw flags 0x83, offset 0,0,
 // zero reserved words, its gauge's header, and a failure list holding only the end entry.
@@ -357,9 +352,9 @@ std::vector<std::pair<int, KeyEvent>> call_with_relay(Loaded& l, const MouseArea
   relay.moved_row = moved_row;
   PointerPosition position{40, y};
   relay.position = &position;
-  l.host.use_services(&relay.first);
+  host::SessionTestHook::point_plugin_at(l.host, &relay.first);
   EXPECT_EQ(area->pointer_handler(&position, 0xDEADBEEF), 0u);
-  l.host.use_services(l.host.services());
+  host::SessionTestHook::point_plugin_at(l.host, host::SessionTestHook::services(l.host));
   return relay.events;
 }
 
@@ -392,10 +387,10 @@ TEST_P(Levers, SlidersShowTheirYVariableUnchanged) {
     v800::SliderElement* s = l.slider(i);
     const uint32_t id = (i == 1 ? g.left : g.right).variable;
     // A variable the host has not written reads 0.0.
-    EXPECT_EQ(bits(l.host.slider_y(s)), 0u);
+    EXPECT_EQ(bits(l.host.call_y_value_callback(&s->header)), 0u);
     for (double v : {-1.0, -16384.0, 16425.0, 16498.0, 1e300, inf, -inf, 0.0, -0.0, 0.1}) {
       l.host.set_variable(id, v);
-      EXPECT_EQ(bits(l.host.slider_y(s)), bits(v)) << v;
+      EXPECT_EQ(bits(l.host.call_y_value_callback(&s->header)), bits(v)) << v;
     }
   }
 }
@@ -683,12 +678,12 @@ TEST(FlapLever, HandleIsDrawnLowerAsTheValueGrows) {
   v800::SliderElement* s = l.handle();
   host::Bitmap slot = l.plugin.bitmap(0x100), handle = l.plugin.bitmap(0x1100);
   const double scale = std::bit_cast<double>(SCALE_PLUS_99);
-  EXPECT_EQ(bits(l.host.slider_y(s)), 0u) << "a variable the host has not written reads 0.0";
+  EXPECT_EQ(bits(l.host.call_y_value_callback(&s->header)), 0u) << "a variable the host has not written reads 0.0";
   for (double v : {0.0, 4096.0, 6289.0, 8192.0, 12578.0, 16384.0, -1000.0}) {
     SCOPED_TRACE("value " + std::to_string(v));
     l.host.set_variable(FLAP_LEVER_VAR, v);
-    EXPECT_EQ(bits(l.host.slider_y(s)), bits(v));
-    EXPECT_EQ(l.host.slider_x(s), 0.0);
+    EXPECT_EQ(bits(l.host.call_y_value_callback(&s->header)), bits(v));
+    EXPECT_EQ(l.host.call_x_value_callback(&s->header), 0.0);
     host::Image image = l.host.render();
     ASSERT_EQ(image.width, 81);
     ASSERT_EQ(image.height, 109);

@@ -83,19 +83,8 @@ const Area* first_area(const SwitchGauge& g, int x, int y) {
   return nullptr;
 }
 
-template <typename T>
-bool all_zero(const T& words) {
-  const auto* bytes = reinterpret_cast<const uint8_t*>(&words);
-  for (size_t i = 0; i < sizeof(T); ++i)
-    if (bytes[i]) return false;
-  return true;
-}
-
-uint64_t bits(double v) {
-  uint64_t b;
-  std::memcpy(&b, &v, sizeof b);
-  return b;
-}
+using host::all_zero;
+using host::bits;
 
 void expect_end_only(const Plugin* plugin, const FailureEntry* failures) {
   ASSERT_NE(failures, nullptr);
@@ -184,7 +173,7 @@ TEST(Switches, RecordsHoldTheirValues) {
       // Every icon but the left generator's shows its variable as it stands.
       for (double v : {1.7, -2.0, 0.5}) {
         host.set_variable(want.variable, v);
-        double shown = host.value(&icon->header);
+        double shown = host.call_value_callback(&icon->header);
         EXPECT_EQ(shown, g.clamps ? std::fmin(1.0, std::fmax(0.0, v)) : v) << "value " << v;
       }
     }
@@ -258,7 +247,7 @@ TEST(Switches, LeftGeneratorClampsItsValueAndTheRightPassesItOn) {
     auto* icon = reinterpret_cast<v800::IconElement*>(plugin.elements().at(1));
     for (const Case& c : cases) {
       host.set_variable(icon->variable.id, c.in);
-      double got = host.value(&icon->header);
+      double got = host.call_value_callback(&icon->header);
       if (!clamps && std::isnan(c.in)) {
         EXPECT_TRUE(std::isnan(got)) << "NaN stays NaN";
       } else {
@@ -293,7 +282,7 @@ TEST(Switches, ClickFiresTheSwitchEventOnceAnywhereInItsArea) {
           EXPECT_EQ(call.result, 0u);
           EXPECT_EQ(call.events, (std::vector<host::KeyEvent>{{reached->key_event, 0}}));
           EXPECT_EQ(host.key_events(), (std::vector<host::KeyEvent>{{reached->key_event, 0}}));
-          EXPECT_EQ(host.value(elements[1 + i]), shown) << "a click does not change what the switch shows";
+          EXPECT_EQ(host.call_value_callback(elements[1 + i]), shown) << "a click does not change what the switch shows";
         }
       }
       host.clear_trace();
@@ -540,9 +529,9 @@ TEST(GearLever, HandleAndLampsShowOneVariableWithPicturesPairedByIndex) {
   for (double v : {0.0, 1.0, 0.25, 0.49, 0.5, 0.51, 0.75, 2.0, -1.0, nan}) {
     SCOPED_TRACE("value " + std::to_string(v));
     host.set_variable(GEAR_LEVER_VAR, v);
-    const double handle_value = host.value(elements[1]), lamp_value = host.value(elements[2]);
+    const double handle_value = host.call_value_callback(elements[1]), lamp_value = host.call_value_callback(elements[2]);
     EXPECT_EQ(bits(handle_value), bits(lamp_value)) << "both icons get the one value";
-    const int shown = Host::icon_picture(handle_value, 2);
+    const int shown = host::icon_picture(handle_value, 2);
     if (v == 0.0) EXPECT_EQ(shown, 0);
     if (v == 1.0) EXPECT_EQ(shown, 1);
     host::Image image = host.render();

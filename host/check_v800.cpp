@@ -1,0 +1,108 @@
+// The version-800 loader path: its 196-byte header with the area list and service callback in
+// it, and its element layouts, read into the gauge view once they have passed their checks.
+#include "basics.h"
+#include "check.h"
+#include "records/v800.h"
+
+namespace host {
+
+namespace {
+
+constexpr uint32_t MAX_TABLE_COUNT = 32;
+
+size_t record_size(uint32_t kind) {
+  switch (kind) {
+    case KIND_STATIC_IMAGE: return sizeof(v800::StaticImageElement);
+    case KIND_NEEDLE: return sizeof(v800::NeedleElement);
+    case KIND_SLIDER: return sizeof(v800::SliderElement);
+    case KIND_ICON: return sizeof(v800::IconElement);
+  }
+  return 0;
+}
+
+const void* routine_address(ValueCallback f) { return reinterpret_cast<const void*>(f); }
+
+ValueReader element_value(const char* label, BoundVariable& variable, ValueCallback callback) {
+  ValueReader r;
+  r.label = label;
+  r.variable = &variable;
+  r.of_element = callback;
+  return r;
+}
+
+void read_needle(const RecordCheck& check, v800::NeedleElement* n, const std::string& where, Element& out) {
+  std::string record = out.kind->record;
+  if (n->table_count < 1 || n->table_count > MAX_TABLE_COUNT)
+    throw LoadError(record + ".table_count: " + std::to_string(n->table_count) + ", expected 1 to " +
+                    std::to_string(MAX_TABLE_COUNT) + " (element " + where + ")");
+  if (n->table == nullptr || !check.contains(n->table, n->table_count * sizeof(NonlinearityEntry)))
+    throw LoadError(record + ".table: " + hex(word(n->table)) + " does not lie inside the module (element " + where +
+                    ")");
+  check.callback(routine_address(n->value_callback), record + ".value_callback", where);
+  out.variables = {&n->variable, nullptr};
+  out.value = element_value("value callback", n->variable, n->value_callback);
+  out.table = {n->table, n->table_count};
+}
+
+void read_slider(const RecordCheck& check, v800::SliderElement* s, const std::string& where, Element& out) {
+  std::string record = out.kind->record;
+  check.callback(routine_address(s->x_value_callback), record + ".x_value_callback", where);
+  check.callback(routine_address(s->y_value_callback), record + ".y_value_callback", where);
+  out.variables = {&s->x_variable, &s->y_variable};
+  out.x_value = element_value("x value callback", s->x_variable, s->x_value_callback);
+  out.value = element_value("y value callback", s->y_variable, s->y_value_callback);
+  out.x_scale = s->x_scale;
+  out.y_scale = s->y_scale;
+}
+
+void read_icon(const RecordCheck& check, v800::IconElement* i, const std::string& where, Element& out) {
+  check.callback(routine_address(i->value_callback), std::string(out.kind->record) + ".value_callback", where);
+  out.variables = {&i->variable, nullptr};
+  out.value = element_value("value callback", i->variable, i->value_callback);
+  out.picture_count = i->picture_count;
+  out.display_mode = i->display_mode;
+}
+
+void read_element(const RecordCheck& check, ElementHeader* e, const std::string& where, Element& out) {
+  switch (e->kind) {
+    case KIND_STATIC_IMAGE:
+      out.image_handle = &reinterpret_cast<v800::StaticImageElement*>(e)->image_handle;
+      break;
+    case KIND_NEEDLE: read_needle(check, reinterpret_cast<v800::NeedleElement*>(e), where, out); break;
+    case KIND_SLIDER: read_slider(check, reinterpret_cast<v800::SliderElement*>(e), where, out); break;
+    case KIND_ICON: read_icon(check, reinterpret_cast<v800::IconElement*>(e), where, out); break;
+  }
+}
+
+constexpr ElementLayouts LAYOUTS_800 = {record_size, read_element};
+
+void load(RecordCheck& check, void* header, LoadedGauge& gauge) {
+  auto* h = static_cast<v800::GaugeHeader*>(header);
+  check.name(h->name);
+  check.pointer(h->root_cell, sizeof *h->root_cell, "GaugeHeader.root_cell");
+  gauge.name = h->name;
+  gauge.size_x = h->size_x;
+  gauge.size_y = h->size_y;
+  gauge.root_cell = h->root_cell;
+  gauge.routines = {reinterpret_cast<const void*>(h->query),    reinterpret_cast<const void*>(h->install),
+                    reinterpret_cast<const void*>(h->initialize), reinterpret_cast<const void*>(h->update),
+                    reinterpret_cast<const void*>(h->generate), reinterpret_cast<const void*>(h->draw),
+                    reinterpret_cast<const void*>(h->kill)};
+  check.routines(gauge);
+  check.routine(reinterpret_cast<const void*>(h->service_callback), "GaugeHeader.service_callback");
+  gauge.service_callback = h->service_callback;
+  ElementHeader* root = *h->root_cell;
+  if (root == nullptr) throw LoadError("GaugeHeader.root_cell: the root cell holds 0, not a root element");
+  check.element_tree(root, h, LAYOUTS_800, gauge.elements);
+  check.pointer(h->mouse_areas, sizeof(MouseArea), "GaugeHeader.mouse_areas");
+  check.mouse_list(h->mouse_areas, "GaugeHeader.mouse_areas");
+  gauge.mouse_areas = h->mouse_areas;
+  gauge.picture_language = LANGUAGE_EN_US;
+}
+
+}  // namespace
+
+extern const InterfaceVersion INTERFACE_800 = {"800", v800::LINKAGE_VERSION_800, v800::GAUGE_VERSION_800,
+                                        sizeof(v800::GaugeHeader), load};
+
+}  // namespace host

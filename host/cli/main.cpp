@@ -1,0 +1,134 @@
+// gauge_host: loads a gauge plug-in into our stand-in host and describes its records, or drives
+// it through phases, services, variable values, clicks and drags, and draws it.
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "actions.h"
+#include "describe.h"
+#include "host/plugin.h"
+#include "host/session.h"
+#include "run.h"
+
+namespace gauge_host {
+
+namespace {
+
+const char* PROGRAM_HELP =
+    "usage: gauge_host COMMAND ...\n"
+    "\n"
+    "Loads a gauge plug-in (.gau) into our stand-in host.\n"
+    "\n"
+    "commands:\n"
+    "  describe FILE.gau           print the plug-in's records and bitmap resources\n"
+    "  run FILE.gau [ACTION...]    drive the gauge, then print what it called\n"
+    "\n"
+    "gauge_host COMMAND --help shows a command's options.\n"
+    "Exit status: 0 done, 1 the plug-in fails to load or an action fails, 2 bad usage,\n"
+    "3 the gauge called a host entry that does not exist.\n";
+
+const char* DESCRIBE_HELP =
+    "usage: gauge_host describe FILE.gau\n"
+    "\n"
+    "Prints the plug-in's records as a tree: its exported ImportTable and Linkage, the gauge\n"
+    "header with its routines (as offsets into the module), every element under its parent,\n"
+    "the mouse-area list, and the bitmap resources.\n";
+
+const char* RUN_HELP =
+    "usage: gauge_host run FILE.gau [ACTION...]\n"
+    "\n"
+    "Runs the actions in the order given and prints, for each, every host entry the gauge\n"
+    "called (entry(arguments) -> result), the key events it fired and the handlers it reached.\n"
+    "\n"
+    "actions:\n"
+    "  --set ID=VALUE        set host variable ID (VALUE may be nan, inf, -inf)\n"
+    "  --phase NAME[=ARG]    call a header routine: query, install, initialize, update,\n"
+    "                        generate, draw, kill; all = the seven in order with ARG 0\n"
+    "  --service ID          call the service callback with a service id\n"
+    "  --result ENTRY=VALUE  the result our host entry ENTRY returns from now on\n"
+    "  --value               print each element's value as its value callback gives it\n"
+    "  --click X,Y           click at gauge pixel X,Y\n"
+    "  --drag X,Y:X,Y:...    press at the first point, move through the rest, release\n"
+    "  --render OUT.png      draw the gauge into a PNG file\n";
+
+bool wants_help(const std::vector<std::string>& args, size_t from) {
+  for (size_t i = from; i < args.size(); ++i)
+    if (args[i] == "--help" || args[i] == "-h") return true;
+  return false;
+}
+
+// What the command line asks for; `help` set when it asks only for a help text.
+struct Command {
+  std::string name;
+  const char* help = nullptr;
+  std::string file;
+  std::vector<Action> actions;
+};
+
+Command parse_command(const std::vector<std::string>& args) {
+  Command c;
+  if (args.size() < 2) throw Usage{"no command given (describe, run)"};
+  c.name = args[1];
+  if (c.name == "--help" || c.name == "-h") {
+    c.help = PROGRAM_HELP;
+    return c;
+  }
+  if (c.name != "describe" && c.name != "run") throw Usage{"unknown command '" + c.name + "'"};
+  if (wants_help(args, 2)) {
+    c.help = c.name == "describe" ? DESCRIBE_HELP : RUN_HELP;
+    return c;
+  }
+  if (args.size() < 3) throw Usage{c.name + ": no plug-in file given"};
+  c.file = args[2];
+  if (c.name == "run") {
+    c.actions = parse_actions(args, 3);
+  } else if (args.size() > 3) {
+    throw Usage{"describe: unexpected argument '" + args[3] + "'"};
+  }
+  return c;
+}
+
+int main_guarded(const std::vector<std::string>& args) {
+  Command c = parse_command(args);
+  if (c.help != nullptr) {
+    std::fputs(c.help, stdout);
+    return 0;
+  }
+  std::unique_ptr<host::Plugin> plugin;
+  try {
+    plugin = std::make_unique<host::Plugin>(c.file);
+  } catch (const host::LoadError& e) {
+    std::fprintf(stderr, "gauge_host: %s: %s\n", c.file.c_str(), e.what());
+    return 1;
+  }
+  if (c.name == "describe") {
+    describe(*plugin);
+    return 0;
+  }
+  host::Host session(*plugin);
+  std::printf("load %s (gauge %s)\n", c.file.c_str(), plugin->gauge_name().c_str());
+  run(session, c.actions);
+  session.unload();
+  std::printf("unload\n");
+  return 0;
+}
+
+}  // namespace
+
+}  // namespace gauge_host
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv, argv + argc);
+  try {
+    return gauge_host::main_guarded(args);
+  } catch (const gauge_host::Usage& u) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "gauge_host: %s (see gauge_host --help)\n", u.message.c_str());
+    return 2;
+  } catch (const std::exception& e) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "gauge_host: %s\n", e.what());
+    return 1;
+  }
+}

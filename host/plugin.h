@@ -1,0 +1,63 @@
+// A plug-in file loaded through the Windows loader, its records checked before any of its code
+// runs, and its bitmap resources.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bitmap.h"
+#include "load_error.h"
+#include "loaded_gauge.h"
+#include "records/v800.h"
+
+namespace host {
+
+class Plugin {
+ public:
+  // Loads the file and checks every record through the loader path of the interface version
+  // that its Linkage names. Throws LoadError, the file unloaded again.
+  explicit Plugin(const std::string& path);
+  ~Plugin();
+  Plugin(const Plugin&) = delete;
+  Plugin& operator=(const Plugin&) = delete;
+
+  const std::string& path() const { return path_; }
+  HMODULE module() const { return module_; }
+  ImportTable* import_table() const { return import_table_; }
+  Linkage* linkage() const { return linkage_; }
+  // The checked gauge as our host reads it.
+  const LoadedGauge& gauge() const { return gauge_; }
+  // The version-800 gauge header; nullptr when the gauge is of another interface version.
+  v800::GaugeHeader* header() const;
+  ElementHeader* root() const { return gauge_.root(); }
+  std::string gauge_name() const { return gauge_.name; }
+
+  // Every element, depth first, root first, children in list order.
+  std::vector<ElementHeader*> elements() const;
+  // Every record of the area list the header names, through its AREA_LIST_END record; empty
+  // when the header names none.
+  std::vector<MouseArea*> mouse_areas() const { return area_list(gauge_.mouse_areas); }
+
+  // The bitmap resource `id` in the given language; throws LoadError when it is missing or broken.
+  Bitmap bitmap(uint32_t id, uint16_t language = LANGUAGE_EN_US) const;
+  // The same in the language of the gauge's pictures.
+  Bitmap picture(uint32_t id) const { return bitmap(id, gauge_.picture_language); }
+  // Every bitmap resource of the file: {id, language}.
+  std::vector<std::pair<uint32_t, uint16_t>> bitmap_resources() const;
+
+  // Whether [address, address + bytes) lies inside the loaded module image.
+  bool contains(const void* address, size_t bytes) const;
+
+ private:
+  std::string path_;
+  HMODULE module_ = nullptr;
+  ImportTable* import_table_ = nullptr;
+  Linkage* linkage_ = nullptr;
+  LoadedGauge gauge_;
+};
+
+}  // namespace host

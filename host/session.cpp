@@ -1,0 +1,299 @@
+// The session: our panel service table and its trace, the phases, the variable store, the
+// value callbacks and hit-testing.
+#include "session.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "basics.h"
+#include "draw.h"
+
+namespace host {
+
+namespace {
+
+Host* current_host = nullptr;
+
+template <typename F>
+const void* routine(F f) {
+  return reinterpret_cast<const void*>(f);
+}
+
+}  // namespace
+
+// Our routines in the service table. Each appends its call to the trace under the name of its
+// row in the entry table.
+struct Entries {
+  static Host& session() { return *current_host; }
+  template <typename F>
+  static uint32_t trace(F self, std::vector<uint32_t> arguments, std::optional<VariableWrite> wrote = {});
+
+  static uint32_t GAUGE_CALL elements_query(ElementHeader* root) { return trace(elements_query, {word(root)}); }
+  static uint32_t GAUGE_CALL elements_install(ElementHeader* root, uint32_t argument) {
+    Host& h = session();
+    // Every static image gets a handle of ours, as the gauges' install routines expect.
+    if (root == h.gauge_.root()) {
+      uint32_t index = 0;
+      for (const Element& e : h.gauge_.elements) {
+        if (e.image_handle != nullptr) *e.image_handle = 0x10000 + index;
+        ++index;
+      }
+    }
+    return trace(elements_install, {word(root), argument});
+  }
+  static uint32_t GAUGE_CALL elements_initialize(ElementHeader* root) {
+    return trace(elements_initialize, {word(root)});
+  }
+  static uint32_t GAUGE_CALL elements_update(ElementHeader* root) { return trace(elements_update, {word(root)}); }
+  static uint32_t GAUGE_CALL elements_generate(ElementHeader* root, uint32_t argument) {
+    return trace(elements_generate, {word(root), argument});
+  }
+  static uint32_t GAUGE_CALL elements_draw(ElementHeader* root) { return trace(elements_draw, {word(root)}); }
+  static uint32_t GAUGE_CALL elements_kill(ElementHeader* root) { return trace(elements_kill, {word(root)}); }
+  static uint32_t GAUGE_CALL mouse_areas_bind(MouseArea* areas, v610::GaugeHeader* gauge, uint32_t handle_plus_4) {
+    return trace(mouse_areas_bind, {word(areas), word(gauge), handle_plus_4});
+  }
+  static uint32_t GAUGE_CALL mouse_areas_add(MouseArea* areas, v610::GaugeHeader* gauge) {
+    return trace(mouse_areas_add, {word(areas), word(gauge)});
+  }
+  static uint32_t GAUGE_CALL mouse_areas_remove(MouseArea* areas, v610::GaugeHeader* gauge) {
+    return trace(mouse_areas_remove, {word(areas), word(gauge)});
+  }
+  static uint32_t GAUGE_CALL fire_key_event(uint32_t id, int32_t value) {
+    session().append_key_event(id, value);
+    return trace(fire_key_event, {id, static_cast<uint32_t>(value)});
+  }
+  static uint32_t GAUGE_CALL bind_variable(BoundVariable* variable) { return trace(bind_variable, {word(variable)}); }
+  static uint32_t GAUGE_CALL refresh_variable(BoundVariable* variable) {
+    VariableWrite write{variable->id, session().variable(variable->id)};
+    variable->value = write.value;
+    return trace(refresh_variable, {word(variable)}, write);
+  }
+};
+
+namespace {
+
+// How many words the caller of an entry of this type passes.
+template <typename R, typename... Arguments>
+constexpr size_t argument_words(R(GAUGE_CALL*)(Arguments...)) {
+  return sizeof...(Arguments);
+}
+
+// A row names its HostServices field; our routine there has the same name.
+#define HOST_ENTRY(field) \
+  {#field, offsetof(HostServices, field), argument_words(HostServices{}.field), routine(Entries::field)}
+const HostEntry HOST_ENTRIES[] = {
+    HOST_ENTRY(elements_query),
+    HOST_ENTRY(elements_install),
+    HOST_ENTRY(elements_initialize),
+    HOST_ENTRY(elements_update),
+    HOST_ENTRY(elements_generate),
+    HOST_ENTRY(elements_draw),
+    HOST_ENTRY(elements_kill),
+    HOST_ENTRY(mouse_areas_bind),
+    HOST_ENTRY(mouse_areas_add),
+    HOST_ENTRY(mouse_areas_remove),
+    HOST_ENTRY(fire_key_event),
+    HOST_ENTRY(bind_variable),
+    HOST_ENTRY(refresh_variable),
+};
+#undef HOST_ENTRY
+
+// Every word of the table that names no entry of ours. Its argument count is unknown, so it
+// cannot return: it reports the word and ends the process.
+template <size_t WORD>
+uint32_t GAUGE_CALL trap() {
+  std::string name = current_host ? current_host->plugin().gauge_name() : std::string("?");
+  std::fprintf(stderr, "unexpected host entry at 0x%02X (gauge %s)\n", static_cast<unsigned>(WORD * 4), name.c_str());
+  std::fflush(stderr);
+  std::fflush(stdout);
+  std::_Exit(3);
+}
+
+template <size_t... WORDS>
+void fill_traps(uint32_t* words, std::index_sequence<WORDS...>) {
+  ((words[WORDS] = word(reinterpret_cast<const void*>(&trap<WORDS>))), ...);
+}
+
+void fill_table(HostServices& table) {
+  auto* words = reinterpret_cast<uint32_t*>(&table);
+  fill_traps(words, std::make_index_sequence<HOST_SERVICES_WORDS>());
+  for (const HostEntry& e : HOST_ENTRIES) words[e.offset / 4] = word(e.routine);
+}
+
+}  // namespace
+
+template <typename F>
+uint32_t Entries::trace(F self, std::vector<uint32_t> arguments, std::optional<VariableWrite> wrote) {
+  const char* name = "?";
+  for (const HostEntry& e : HOST_ENTRIES)
+    if (e.routine == routine(self)) name = e.name;
+  return session().append_trace(name, std::move(arguments), wrote);
+}
+
+std::span<const HostEntry> host_entries() { return HOST_ENTRIES; }
+
+const HostEntry* find_host_entry(const std::string& name) {
+  for (const HostEntry& e : HOST_ENTRIES)
+    if (name == e.name) return &e;
+  return nullptr;
+}
+
+Host* SessionTestHook::current() { return current_host; }
+
+// ---------------------------------------------------------------- the session
+
+Host::Host(Plugin& plugin) : plugin_(plugin), gauge_(plugin.gauge()), areas_(plugin.gauge().mouse_areas) {
+  if (current_host != nullptr) throw std::logic_error("a host session is already open");
+  fill_table(services_);
+  current_host = this;
+  plugin_.import_table()->services = &services_;
+  plugin_.linkage()->load_routine();
+}
+
+Host::~Host() {
+  unload();
+  if (current_host == this) current_host = nullptr;
+}
+
+void Host::unload() {
+  if (unloaded_) return;
+  unloaded_ = true;
+  plugin_.linkage()->unload_routine();
+}
+
+void Host::set_result(const std::string& entry, uint32_t result) { results_[entry] = result; }
+
+uint32_t Host::append_trace(const char* entry, std::vector<uint32_t> arguments, std::optional<VariableWrite> wrote) {
+  auto it = results_.find(entry);
+  uint32_t result = it == results_.end() ? 0 : it->second;
+  trace_.push_back(TraceEntry{entry, std::move(arguments), result, wrote});
+  return result;
+}
+
+void Host::clear_trace() {
+  trace_.clear();
+  key_events_.clear();
+}
+
+uint32_t Host::call(Phase phase, uint32_t argument) {
+  const void* routine = gauge_.routines[static_cast<size_t>(phase)];
+  if (phase_info(phase).takes_argument) return reinterpret_cast<PhaseRoutineArg>(routine)(argument);
+  return reinterpret_cast<PhaseRoutine>(routine)();
+}
+
+bool Host::service(uint32_t service_id) {
+  if (gauge_.service_callback == nullptr) return false;
+  gauge_.service_callback(0, service_id, 0);
+  return true;
+}
+
+void Host::set_variable(uint32_t id, double value) { variables_[id] = value; }
+
+double Host::variable(uint32_t id) const {
+  auto it = variables_.find(id);
+  return it == variables_.end() ? 0.0 : it->second;
+}
+
+// ---------------------------------------------------------------- value callbacks
+
+const Element& Host::value_element(ElementHeader* record, bool slider) const {
+  const Element* e = gauge_.find(record);
+  if (e == nullptr) throw std::invalid_argument("no element of the gauge at " + hex(word(record)));
+  if (slider ? record->kind != KIND_SLIDER : e->value.callback() == nullptr)
+    throw std::invalid_argument(std::string("element of kind ") + e->kind->name + " has no " +
+                                (slider ? "x and y values" : "value"));
+  return *e;
+}
+
+double Host::read(const Element& element, const ValueReader& reader) {
+  for (BoundVariable* v : element.variables)
+    if (v != nullptr) v->value = variable(v->id);
+  if (reader.of_element != nullptr) return reader.of_element(element.record);
+  return reader.of_variable(reader.variable);
+}
+
+double Host::call_value_callback(ElementHeader* element) {
+  const Element& e = value_element(element, false);
+  return read(e, e.value);
+}
+
+double Host::call_x_value_callback(ElementHeader* slider) {
+  const Element& e = value_element(slider, true);
+  return read(e, e.x_value);
+}
+
+double Host::call_y_value_callback(ElementHeader* slider) {
+  const Element& e = value_element(slider, true);
+  return read(e, e.value);
+}
+
+Image Host::render() {
+  std::vector<ElementState> states(gauge_.elements.size());
+  for (size_t i = 0; i < states.size(); ++i) {
+    const Element& e = gauge_.elements[i];
+    // Read at this moment: an earlier element's callback may have set or cleared the flag.
+    states[i].shown = !(e.record->draw_flags & DRAW_FLAG_SUPPRESS);
+    if (!states[i].shown) continue;
+    if (e.x_value.callback() != nullptr) states[i].x_value = read(e, e.x_value);
+    if (e.value.callback() != nullptr) states[i].value = read(e, e.value);
+  }
+  std::map<uint32_t, Bitmap> pictures;
+  auto picture = [&](uint32_t id) -> const Bitmap& {
+    auto it = pictures.find(id);
+    if (it == pictures.end()) it = pictures.emplace(id, plugin_.picture(id)).first;
+    return it->second;
+  };
+  return draw_gauge(gauge_.elements, states, picture);
+}
+
+// ---------------------------------------------------------------- mouse areas
+
+const MouseArea* Host::hit(int x, int y) const {
+  for (const MouseArea* a : mouse_areas()) {
+    if (!area_has_box(a->kind) || a->pointer_handler == nullptr) continue;
+    // 64-bit sums: a box near the ends of the 32-bit range must not wrap.
+    if (x >= a->x && int64_t(x) < int64_t(a->x) + a->width && y >= a->y && int64_t(y) < int64_t(a->y) + a->height)
+      return a;
+  }
+  return nullptr;
+}
+
+HandlerCall Host::call_handler(const MouseArea* area, int x, int y) {
+  HandlerCall call;
+  call.area = area;
+  call.x = x;
+  call.y = y;
+  size_t events_before = key_events_.size();
+  size_t trace_before = trace_.size();
+  PointerPosition position{x, y};
+  call.result = area->pointer_handler(&position, 0);
+  call.events.assign(key_events_.begin() + events_before, key_events_.end());
+  call.trace.assign(trace_.begin() + trace_before, trace_.end());
+  return call;
+}
+
+HandlerCall Host::click(int x, int y) {
+  const MouseArea* area = hit(x, y);
+  if (area == nullptr) {
+    HandlerCall none;
+    none.x = x;
+    none.y = y;
+    return none;
+  }
+  return call_handler(area, x, y);
+}
+
+std::vector<HandlerCall> Host::drag(const std::vector<std::pair<int, int>>& points) {
+  std::vector<HandlerCall> calls;
+  if (points.empty()) return calls;
+  calls.push_back(click(points[0].first, points[0].second));
+  const MouseArea* pressed = calls[0].area;
+  if (pressed == nullptr || !(pressed->event_mask & MASK_LEVER)) return calls;
+  // The button is held: the pressed area follows the pointer wherever it goes.
+  for (size_t i = 1; i < points.size(); ++i) calls.push_back(call_handler(pressed, points[i].first, points[i].second));
+  return calls;
+}
+
+}  // namespace host

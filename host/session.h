@@ -1,0 +1,150 @@
+// The session: our panel service table, the phases, the variable store, the value callbacks,
+// the trace of host entry calls, and hit-testing of clicks and drags. One Host drives one
+// Plugin at a time in a process.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "image.h"
+#include "plugin.h"
+#include "records/host_services.h"
+#include "tables.h"
+
+namespace host {
+
+// What refresh_variable wrote into the record it was given, from the variable store.
+struct VariableWrite {
+  uint32_t variable = 0;
+  double value = 0;
+};
+
+// One call of a host entry by gauge code: entry name, arguments as words, the result returned.
+struct TraceEntry {
+  std::string entry;
+  std::vector<uint32_t> arguments;
+  uint32_t result = 0;
+  std::optional<VariableWrite> wrote;  // refresh_variable's write
+};
+
+struct KeyEvent {
+  uint32_t id = 0;
+  int32_t value = 0;
+  bool operator==(const KeyEvent&) const = default;
+};
+
+// What one pointer-handler call did.
+struct HandlerCall {
+  const MouseArea* area = nullptr;  // nullptr: the point reached no handler
+  int x = 0;
+  int y = 0;
+  uint32_t result = 0;
+  std::vector<KeyEvent> events;     // key events fired during the call, in order
+  std::vector<TraceEntry> trace;    // the host entries the handler called, in order
+};
+
+// One entry of our service table: the name that traces and `run --result` use, its byte
+// offset in HostServices, how many words its caller passes, and our routine there. Every other
+// word of the table is a trap that names its offset and ends the process with status 3.
+struct HostEntry {
+  const char* name;
+  size_t offset;
+  size_t arguments;
+  const void* routine;
+};
+std::span<const HostEntry> host_entries();
+// The entry of that name; nullptr for a name that is none.
+const HostEntry* find_host_entry(const std::string& name);
+
+class Host {
+ public:
+  // Writes the address of our service table into ImportTable.services, then calls the load
+  // routine that Linkage names. Throws std::logic_error while another Host is open.
+  explicit Host(Plugin& plugin);
+  // Calls the unload routine (if unload() was not called).
+  ~Host();
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+
+  Plugin& plugin() { return plugin_; }
+  const Plugin& plugin() const { return plugin_; }
+  void unload();
+
+  // The result our entry returns from now on (default 0), by entry name, e.g. "elements_install".
+  void set_result(const std::string& entry, uint32_t result);
+
+  // Calls a header routine; install and generate pass `argument`.
+  uint32_t call(Phase phase, uint32_t argument = 0);
+  // Calls the gauge's service callback with a service id (first and third words 0). False,
+  // calling nothing, when the gauge has no service callback.
+  bool service(uint32_t service_id);
+
+  // The variable store: host variable id -> value; a variable never set reads 0.0.
+  void set_variable(uint32_t id, double value);
+  double variable(uint32_t id) const;
+
+  // Writes the element's bound variables from the store into the plug-in's record, then calls
+  // its value callback and returns the result: a needle's or icon's value, a slider's y value.
+  // Throws std::invalid_argument for an element without a value.
+  double call_value_callback(ElementHeader* element);
+  // The same for a slider's x value and y value.
+  double call_x_value_callback(ElementHeader* slider);
+  double call_y_value_callback(ElementHeader* slider);
+
+  // The mouse-area list the host holds for the gauge, through its AREA_LIST_END record.
+  std::vector<MouseArea*> mouse_areas() const { return area_list(areas_); }
+  // The first area in list order whose box holds the point and which has a pointer handler.
+  const MouseArea* hit(int x, int y) const;
+  // A click: the handler of the area under the point, with the point in gauge pixels.
+  HandlerCall click(int x, int y);
+  // A drag: press at the first point, then move through the rest with the button held. The
+  // pressed area's handler gets the press; it gets every move too when its mask has MASK_LEVER,
+  // wherever the pointer is. One HandlerCall per handler call.
+  std::vector<HandlerCall> drag(const std::vector<std::pair<int, int>>& points);
+
+  // Draws the element tree at the current variable values, calling the value callbacks of
+  // every element shown, in tree order.
+  Image render();
+
+  const std::vector<TraceEntry>& trace() const { return trace_; }
+  const std::vector<KeyEvent>& key_events() const { return key_events_; }
+  void clear_trace();
+
+ private:
+  friend struct Entries;
+  friend class SessionTestHook;
+
+  // Appends a call of a host entry to the trace and returns the entry's configured result.
+  uint32_t append_trace(const char* entry, std::vector<uint32_t> arguments, std::optional<VariableWrite> wrote = {});
+  void append_key_event(uint32_t id, int32_t value) { key_events_.push_back(KeyEvent{id, value}); }
+  const Element& value_element(ElementHeader* record, bool slider) const;
+  double read(const Element& element, const ValueReader& reader);
+  HandlerCall call_handler(const MouseArea* area, int x, int y);
+
+  Plugin& plugin_;
+  const LoadedGauge& gauge_;
+  HostServices services_{};
+  MouseArea* areas_ = nullptr;
+  std::map<std::string, uint32_t> results_;
+  std::map<uint32_t, double> variables_;
+  std::vector<TraceEntry> trace_;
+  std::vector<KeyEvent> key_events_;
+  bool unloaded_ = false;
+};
+
+// For tests that must see what plain use of a session cannot show: the table our host hands
+// the plug-in, pointing the plug-in at another table, and which session is open.
+class SessionTestHook {
+ public:
+  static HostServices* services(Host& host) { return &host.services_; }
+  // Writes `table` into the plug-in's ImportTable.services, as the host does at the start.
+  static void point_plugin_at(Host& host, HostServices* table) { host.plugin_.import_table()->services = table; }
+  static Host* current();
+};
+
+}  // namespace host
