@@ -15,7 +15,8 @@ static_assert(FLAP_TOP_BAND_EVENT == 0x1003B && FLAP_BOTTOM_BAND_EVENT == 0x1004
 
 inline constexpr uint32_t FLAP_DRAW_FLAGS = 0x4003;  // both elements
 inline constexpr uint32_t FLAP_NEEDLE_AUX_SETTING = 6;
-// The bands take a click; the middle areas carry bit 0x00200000 as well.
+// The bands take a click; the middle areas carry event mask bit 21 as well, a bit of the host's.
+inline constexpr uint32_t MASK_BIT_21 = 0x00200000;
 inline constexpr uint32_t FLAP_BAND_MASK = MASK_CLICK;                   // 0x20000000
 inline constexpr uint32_t FLAP_MIDDLE_MASK = MASK_CLICK | MASK_BIT_21;  // 0x20200000
 
