@@ -1,9 +1,10 @@
 // What a version-800 plug-in's source includes: the records, the host's service table, the
 // frame's routines and shared callbacks, and constant builders that keep each gauge's data
-// reading like its table. A plug-in defines `gauge_header`; the frame exports ImportTable and
-// Linkage around it.
+// reading like its table (those of the records both interfaces share in shared_builders.h). A
+// plug-in defines `gauge_header`; the frame exports ImportTable and Linkage around it.
 #pragma once
 
+#include "frame/shared_builders.h"
 #include "records/host_services.h"
 #include "records/v800.h"
 
@@ -70,10 +71,6 @@ constexpr GaugeHeader gauge_header_800(const char* name, ElementHeader** root_ce
 inline constexpr uint32_t DRAW_FLAGS_800 = DRAW_FLAG_BIT_7 | DRAW_FLAG_BIT_1 | DRAW_FLAG_BIT_0;
 static_assert(DRAW_FLAGS_800 == 0x83);
 
-// The end entry of a failure list. Every element of a version-800 gauge has a list holding
-// only it.
-inline constexpr FailureEntry FAILURE_LIST_END = {0, 0, 0};
-
 // What an element header holds, by name; a field left out takes the value given here.
 struct ElementFields {
   ElementKind kind = KIND_STATIC_IMAGE;
@@ -120,53 +117,6 @@ constexpr StaticImageElement background_image(ElementHeader** children, FailureE
   s.header = element_header(
       {.kind = KIND_STATIC_IMAGE, .bitmap = BACKGROUND_BITMAP, .children = children, .failures = failures});
   return s;
-}
-
-constexpr BoundVariable bound_variable(uint32_t id) {
-  BoundVariable v{};
-  v.id = id;
-  return v;
-}
-
-// Mouse-area records.
-constexpr MouseArea area_structural(AreaKind kind) {
-  MouseArea a{};
-  a.kind = kind;
-  a.cursor = POINTER_NONE;
-  return a;
-}
-constexpr MouseArea area_group_begin() { return area_structural(AREA_GROUP_BEGIN); }
-constexpr MouseArea area_group_end() { return area_structural(AREA_GROUP_END); }
-constexpr MouseArea area_list_end() { return area_structural(AREA_LIST_END); }
-
-// What a child area holds, by name: its box in gauge pixels (columns x .. x + width - 1, rows
-// y .. y + height - 1), the pointer shape shown over it, the events that reach its handler.
-struct AreaFields {
-  int32_t x = 0;
-  int32_t y = 0;
-  int32_t width = 0;
-  int32_t height = 0;
-  int32_t cursor = POINTER_NONE;
-  uint32_t event_mask = 0;
-  PointerHandler handler = nullptr;
-};
-constexpr MouseArea area_child(const AreaFields& f) {
-  MouseArea a{};
-  a.kind = AREA_CHILD;
-  a.x = f.x;
-  a.y = f.y;
-  a.width = f.width;
-  a.height = f.height;
-  a.cursor = f.cursor;
-  a.event_mask = f.event_mask;
-  a.pointer_handler = f.handler;
-  return a;
-}
-// The same area from positional arguments, in the order of AreaFields.
-constexpr MouseArea area_child(int32_t x, int32_t y, int32_t width, int32_t height, int32_t cursor,
-                               uint32_t event_mask, PointerHandler handler) {
-  return area_child({.x = x, .y = y, .width = width, .height = height, .cursor = cursor, .event_mask = event_mask,
-                     .handler = handler});
 }
 
 // Fires a key event through the host's table, read at the moment of the call.
