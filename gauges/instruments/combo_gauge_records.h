@@ -4,6 +4,11 @@
 
 #include "combo_gauge.h"
 
+static_assert(combo_row.name != nullptr, "a combo row names its gauge");
+static_assert(combo_row.fuel_press_variable != 0 && combo_row.oil_press_variable != 0 &&
+                  combo_row.oil_temp_variable != 0,
+              "every needle of a combo gauge shows a host variable (id 0 binds none)");
+
 extern "C" {
 
 extern NeedleElement fuel_press_needle;

@@ -4,6 +4,10 @@
 
 #include "switch_gauge.h"
 
+static_assert(switch_row.name != nullptr, "a switch row names its gauge");
+static_assert(switch_row.key_event >= 0x10000, "key event ids start at 0x10000");
+static_assert(switch_row.area.width > 0 && switch_row.area.height > 0, "a switch's click area is not empty");
+
 extern "C" {
 
 constinit FailureEntry switch_background_failures[] = {FAILURE_LIST_END};
