@@ -1,9 +1,10 @@
 // What a version-800 plug-in's source includes: the records, the host's service table, the
 // frame's routines and shared callbacks, and constant builders that keep each gauge's data
-// reading like its table. A plug-in defines `gauge_header`; the frame exports ImportTable and
-// Linkage around it.
+// reading like its table (those of the records both interfaces share in shared_builders.h). A
+// plug-in defines `gauge_header`; the frame exports ImportTable and Linkage around it.
 #pragma once
 
+#include "frame/shared_builders.h"
 #include "records/host_services.h"
 #include "records/v800.h"
 
@@ -66,62 +67,56 @@ constexpr GaugeHeader gauge_header_800(const char* name, ElementHeader** root_ce
   return h;
 }
 
-// An element header of a version-800 gauge: draw flags 0x83 unless given, offset 0,0 unless a
-// needle gives its pivot.
+// The draw flags of every element of a version-800 gauge, unless the gauge gives its own.
+inline constexpr uint32_t DRAW_FLAGS_800 = DRAW_FLAG_BIT_7 | DRAW_FLAG_BIT_1 | DRAW_FLAG_BIT_0;
+static_assert(DRAW_FLAGS_800 == 0x83);
+
+// What an element header holds, by name; a field left out takes the value given here.
+struct ElementFields {
+  ElementKind kind = KIND_STATIC_IMAGE;
+  uint32_t bitmap = 0;                   // bitmap resource id of the element's picture
+  int32_t x = 0;                         // position on the gauge (a needle's pivot)
+  int32_t y = 0;
+  int32_t offset_x = 0;                  // a needle's pivot inside its picture
+  int32_t offset_y = 0;
+  uint32_t draw_flags = DRAW_FLAGS_800;
+  ElementHeader** children = nullptr;    // the element drawn over this one, then 0
+  FailureEntry* failures = nullptr;
+};
+
+// An element header of a version-800 gauge, belonging to the plug-in's `gauge_header`.
+constexpr ElementHeader element_header(const ElementFields& f) {
+  ElementHeader e{};
+  e.kind = f.kind;
+  e.bitmap_id = f.bitmap;
+  e.position_x = f.x;
+  e.position_y = f.y;
+  e.offset_x = f.offset_x;
+  e.offset_y = f.offset_y;
+  e.gauge = &gauge_header;
+  e.children = f.children;
+  e.failures = f.failures;
+  e.draw_flags = f.draw_flags;
+  return e;
+}
+// The same header from positional arguments, in the order kind, bitmap, x, y, children,
+// failures, draw flags, offset x and y.
 constexpr ElementHeader element_header(ElementKind kind, uint32_t bitmap_id, int32_t x, int32_t y,
                                        ElementHeader** children, FailureEntry* failures,
                                        uint32_t draw_flags = DRAW_FLAGS_800, int32_t offset_x = 0,
                                        int32_t offset_y = 0) {
-  ElementHeader e{};
-  e.kind = kind;
-  e.bitmap_id = bitmap_id;
-  e.position_x = x;
-  e.position_y = y;
-  e.offset_x = offset_x;
-  e.offset_y = offset_y;
-  e.gauge = &gauge_header;
-  e.children = children;
-  e.failures = failures;
-  e.draw_flags = draw_flags;
-  return e;
+  return element_header({.kind = kind, .bitmap = bitmap_id, .x = x, .y = y, .offset_x = offset_x,
+                         .offset_y = offset_y, .draw_flags = draw_flags, .children = children,
+                         .failures = failures});
 }
 
 // The background of every version-800 gauge: bitmap 0x100 at 0,0.
 inline constexpr uint32_t BACKGROUND_BITMAP = 0x100;
 constexpr StaticImageElement background_image(ElementHeader** children, FailureEntry* failures) {
   StaticImageElement s{};
-  s.header = element_header(KIND_STATIC_IMAGE, BACKGROUND_BITMAP, 0, 0, children, failures);
+  s.header = element_header(
+      {.kind = KIND_STATIC_IMAGE, .bitmap = BACKGROUND_BITMAP, .children = children, .failures = failures});
   return s;
-}
-
-constexpr BoundVariable bound_variable(uint32_t id) {
-  BoundVariable v{};
-  v.id = id;
-  return v;
-}
-
-// Mouse-area records.
-constexpr MouseArea area_structural(AreaKind kind) {
-  MouseArea a{};
-  a.kind = kind;
-  a.cursor = POINTER_NONE;
-  return a;
-}
-constexpr MouseArea area_group_begin() { return area_structural(AREA_GROUP_BEGIN); }
-constexpr MouseArea area_group_end() { return area_structural(AREA_GROUP_END); }
-constexpr MouseArea area_list_end() { return area_structural(AREA_LIST_END); }
-constexpr MouseArea area_child(int32_t x, int32_t y, int32_t width, int32_t height, int32_t cursor,
-                               uint32_t event_mask, PointerHandler handler) {
-  MouseArea a{};
-  a.kind = AREA_CHILD;
-  a.x = x;
-  a.y = y;
-  a.width = width;
-  a.height = height;
-  a.cursor = cursor;
-  a.event_mask = event_mask;
-  a.pointer_handler = handler;
-  return a;
 }
 
 // Fires a key event through the host's table, read at the moment of the call.

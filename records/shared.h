@@ -103,11 +103,6 @@ inline constexpr uint32_t DRAW_FLAG_BIT_1 = 0x2;
 inline constexpr uint32_t DRAW_FLAG_BIT_7 = 0x80;
 inline constexpr uint32_t DRAW_FLAG_BIT_14 = 0x4000;
 inline constexpr uint32_t DRAW_FLAG_SUPPRESS = 0x40000000;
-// The draw flag values in use.
-inline constexpr uint32_t DRAW_FLAGS_800 = DRAW_FLAG_BIT_7 | DRAW_FLAG_BIT_1 | DRAW_FLAG_BIT_0;  // 0x83
-inline constexpr uint32_t DRAW_FLAGS_800_AIRSPEED = DRAW_FLAGS_800 | DRAW_FLAG_BIT_14;           // 0x4083
-inline constexpr uint32_t DRAW_FLAGS_610_DIAL = DRAW_FLAG_BIT_14 | DRAW_FLAG_BIT_0;              // 0x4001
-inline constexpr uint32_t DRAW_FLAGS_610 = DRAW_FLAG_BIT_14 | DRAW_FLAG_BIT_1 | DRAW_FLAG_BIT_0; // 0x4003
 
 // One entry of an element's failure list: how the element responds to a simulated failure.
 // Plug-in data; the host reads it. An entry whose condition is 0 ends the list.
@@ -214,8 +209,7 @@ inline constexpr int32_t POINTER_ACTION = 5;
 
 // Bits of MouseArea.event_mask: which pointer events reach the area's handler.
 inline constexpr uint32_t MASK_CLICK = 0x20000000;
-inline constexpr uint32_t MASK_LEVER = 0x00800000;   // the handler follows the pointer while the button is held
-inline constexpr uint32_t MASK_BIT_21 = 0x00200000;  // carried by the flap indicator's middle areas
+inline constexpr uint32_t MASK_LEVER = 0x00800000;  // the handler follows the pointer while the button is held
 
 // One record of a gauge's mouse-area list: a group begin, an area, a group end or the list's
 // end. Plug-in data; the host reads it. A version-800 header names its list; a version-610 gauge

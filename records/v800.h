@@ -149,9 +149,6 @@ CHECK_OFFSET(IconElement, reserved_2, 116);
 CHECK_OFFSET(IconElement, value_callback, 132);
 CHECK_OFFSET(IconElement, reserved_3, 136);
 
-inline constexpr uint32_t ICON_DISPLAY_MODE = 3;
-inline constexpr uint32_t ICON_PICTURE_COUNT = 2;
-
 }  // namespace v800
 
 #pragma pack(pop)

@@ -1,8 +1,12 @@
 // kx4_airspeed: the airspeed indicator. Its one needle shows its variable through
-// airspeed_value, held to 30 and 260 knots, and is the only needle drawn with flags 0x4083.
+// airspeed_value, held to 30 and 260 knots, and is the only needle drawn with flags of its own.
 #include "airspeed_table.h"
 #include "clamp.h"
 #include "needle.h"
+
+inline constexpr uint32_t AIRSPEED_VAR = 61;
+inline constexpr uint32_t AIRSPEED_DRAW_FLAGS = DRAW_FLAGS_800 | DRAW_FLAG_BIT_14;
+static_assert(AIRSPEED_DRAW_FLAGS == 0x4083);
 
 constexpr ValueCallback airspeed_value = clamped_value<airspeed_bounds>;
 
@@ -17,10 +21,11 @@ constinit FailureEntry airspeed_needle_failures[] = {FAILURE_LIST_END};
 
 constinit ElementHeader* airspeed_background_children[] = {&airspeed_needle.header, nullptr};
 
-// The chain, root first. A needle: bitmap, place, variable, table, value callback, draw flags.
+// The chain, root first.
 constinit StaticImageElement airspeed_background = background_image(airspeed_background_children, airspeed_background_failures);
-constinit NeedleElement airspeed_needle = needle(0x1100, airspeed_place, 61, airspeed_table, airspeed_value, 0x4083,
-                                                 nullptr, airspeed_needle_failures);
+constinit NeedleElement airspeed_needle = needle({
+    .bitmap = 0x1100, .place = airspeed_place, .variable = AIRSPEED_VAR, .table = airspeed_table,
+    .value_callback = airspeed_value, .draw_flags = AIRSPEED_DRAW_FLAGS, .failures = airspeed_needle_failures});
 
 constinit ElementHeader* airspeed_root_cell = &airspeed_background.header;
 

@@ -4,6 +4,8 @@
 #include "clamp.h"
 #include "needle.h"
 
+inline constexpr uint32_t LEFT_GENERATOR_AMPS_VAR = 762;
+
 constexpr ValueCallback amps_value = clamped_value<amps_bounds>;
 
 extern "C" {
@@ -17,10 +19,11 @@ constinit FailureEntry amps_needle_failures[] = {FAILURE_LIST_END};
 
 constinit ElementHeader* amps_background_children[] = {&amps_needle.header, nullptr};
 
-// The chain, root first. A needle: bitmap, place, variable, table, value callback, draw flags.
+// The chain, root first.
 constinit StaticImageElement amps_background = background_image(amps_background_children, amps_background_failures);
-constinit NeedleElement amps_needle = needle(0x1100, amps_place, 762, amps_table, amps_value, 0x83,
-                                             nullptr, amps_needle_failures);
+constinit NeedleElement amps_needle = needle({
+    .bitmap = 0x1100, .place = amps_place, .variable = LEFT_GENERATOR_AMPS_VAR, .table = amps_table,
+    .value_callback = amps_value, .failures = amps_needle_failures});
 
 constinit ElementHeader* amps_root_cell = &amps_background.header;
 

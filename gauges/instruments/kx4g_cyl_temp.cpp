@@ -4,6 +4,9 @@
 #include "cyl_temp_table.h"
 #include "needle.h"
 
+inline constexpr uint32_t LEFT_CHT_VAR = 415;
+inline constexpr uint32_t RIGHT_CHT_VAR = 454;
+
 constexpr ValueCallback cht_value = clamped_value<cht_bounds>;
 
 extern "C" {
@@ -21,12 +24,14 @@ constinit FailureEntry right_cht_needle_failures[] = {FAILURE_LIST_END};
 constinit ElementHeader* cyl_temp_background_children[] = {&left_cht_needle.header, nullptr};
 constinit ElementHeader* left_cht_needle_children[] = {&right_cht_needle.header, nullptr};
 
-// The chain, root first. A needle: bitmap, place, variable, table, value callback, draw flags.
+// The chain, root first.
 constinit StaticImageElement cyl_temp_background = background_image(cyl_temp_background_children, cyl_temp_background_failures);
-constinit NeedleElement left_cht_needle = needle(0x1100, left_cht_place, 415, left_cht_table, cht_value, 0x83,
-                                                 left_cht_needle_children, left_cht_needle_failures);
-constinit NeedleElement right_cht_needle = needle(0x1100, right_cht_place, 454, right_cht_table, cht_value, 0x83,
-                                                  nullptr, right_cht_needle_failures);
+constinit NeedleElement left_cht_needle = needle({
+    .bitmap = 0x1100, .place = left_cht_place, .variable = LEFT_CHT_VAR, .table = left_cht_table,
+    .value_callback = cht_value, .children = left_cht_needle_children, .failures = left_cht_needle_failures});
+constinit NeedleElement right_cht_needle = needle({
+    .bitmap = 0x1100, .place = right_cht_place, .variable = RIGHT_CHT_VAR, .table = right_cht_table,
+    .value_callback = cht_value, .failures = right_cht_needle_failures});
 
 constinit ElementHeader* cyl_temp_root_cell = &cyl_temp_background.header;
 

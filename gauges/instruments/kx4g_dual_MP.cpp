@@ -3,6 +3,9 @@
 #include "dual_mp_table.h"
 #include "needle.h"
 
+inline constexpr uint32_t RIGHT_MP_VAR = 187;
+inline constexpr uint32_t LEFT_MP_VAR = 152;
+
 extern "C" {
 
 extern NeedleElement right_mp_needle;
@@ -18,12 +21,14 @@ constinit FailureEntry left_mp_needle_failures[] = {FAILURE_LIST_END};
 constinit ElementHeader* dual_mp_background_children[] = {&right_mp_needle.header, nullptr};
 constinit ElementHeader* right_mp_needle_children[] = {&left_mp_needle.header, nullptr};
 
-// The chain, root first. A needle: bitmap, place, variable, table, value callback, draw flags.
+// The chain, root first.
 constinit StaticImageElement dual_mp_background = background_image(dual_mp_background_children, dual_mp_background_failures);
-constinit NeedleElement right_mp_needle = needle(0x1200, right_mp_place, 187, right_mp_table, bound_value, 0x83,
-                                                 right_mp_needle_children, right_mp_needle_failures);
-constinit NeedleElement left_mp_needle = needle(0x1100, left_mp_place, 152, left_mp_table, bound_value, 0x83,
-                                                nullptr, left_mp_needle_failures);
+constinit NeedleElement right_mp_needle = needle({
+    .bitmap = 0x1200, .place = right_mp_place, .variable = RIGHT_MP_VAR, .table = right_mp_table,
+    .value_callback = bound_value, .children = right_mp_needle_children, .failures = right_mp_needle_failures});
+constinit NeedleElement left_mp_needle = needle({
+    .bitmap = 0x1100, .place = left_mp_place, .variable = LEFT_MP_VAR, .table = left_mp_table,
+    .value_callback = bound_value, .failures = left_mp_needle_failures});
 
 constinit ElementHeader* dual_mp_root_cell = &dual_mp_background.header;
 

@@ -2,6 +2,8 @@
 #include "needle.h"
 #include "volts_table.h"
 
+inline constexpr uint32_t BATTERY_VOLTS_VAR = 752;
+
 extern "C" {
 
 extern NeedleElement volts_needle;
@@ -13,10 +15,11 @@ constinit FailureEntry volts_needle_failures[] = {FAILURE_LIST_END};
 
 constinit ElementHeader* volts_background_children[] = {&volts_needle.header, nullptr};
 
-// The chain, root first. A needle: bitmap, place, variable, table, value callback, draw flags.
+// The chain, root first.
 constinit StaticImageElement volts_background = background_image(volts_background_children, volts_background_failures);
-constinit NeedleElement volts_needle = needle(0x1100, volts_place, 752, volts_table, bound_value, 0x83,
-                                              nullptr, volts_needle_failures);
+constinit NeedleElement volts_needle = needle({
+    .bitmap = 0x1100, .place = volts_place, .variable = BATTERY_VOLTS_VAR, .table = volts_table,
+    .value_callback = bound_value, .failures = volts_needle_failures});
 
 constinit ElementHeader* volts_root_cell = &volts_background.header;
 

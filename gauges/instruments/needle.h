@@ -5,9 +5,6 @@
 #include "frame/gauge.h"
 #include "needle_place.h"
 
-// The end entry of a failure list: every element of a needle gauge has a list holding only it.
-inline constexpr FailureEntry FAILURE_LIST_END = {0, 0, 0};
-
 constexpr NonlinearityEntry table_entry(const TablePoint& point) {
   NonlinearityEntry e{};
   e.x = point.x;
@@ -16,17 +13,28 @@ constexpr NonlinearityEntry table_entry(const TablePoint& point) {
   return e;
 }
 
-// A version-800 needle: picture `bitmap_id` turned about the place's pivot, showing host
-// variable `variable` through `value_callback` and the two-entry `table`.
-constexpr NeedleElement needle(uint32_t bitmap_id, const NeedlePlace& place, uint32_t variable,
-                               NonlinearityEntry* table, ValueCallback value_callback, uint32_t draw_flags,
-                               ElementHeader** children, FailureEntry* failures) {
+// What a needle holds, by name; a field left out takes the value given here.
+struct NeedleFields {
+  uint32_t bitmap = 0;                         // bitmap resource id of the needle's picture
+  NeedlePlace place = {};                      // its pivot, picture offset and table points
+  uint32_t variable = 0;                       // the host variable it shows
+  NonlinearityEntry* table = nullptr;          // two entries, made from the place's points
+  ValueCallback value_callback = bound_value;  // what it shows of the variable
+  uint32_t draw_flags = DRAW_FLAGS_800;
+  ElementHeader** children = nullptr;          // the element drawn over this one, then 0
+  FailureEntry* failures = nullptr;
+};
+
+// A version-800 needle: its picture turned about the place's pivot, showing the host variable
+// through the value callback and the two-entry table.
+constexpr NeedleElement needle(const NeedleFields& f) {
   NeedleElement n{};
-  n.header = element_header(KIND_NEEDLE, bitmap_id, place.position_x, place.position_y, children, failures,
-                            draw_flags, place.offset_x, place.offset_y);
-  n.variable = bound_variable(variable);
-  n.table = table;
+  n.header = element_header({.kind = KIND_NEEDLE, .bitmap = f.bitmap, .x = f.place.position_x,
+                             .y = f.place.position_y, .offset_x = f.place.offset_x, .offset_y = f.place.offset_y,
+                             .draw_flags = f.draw_flags, .children = f.children, .failures = f.failures});
+  n.variable = bound_variable(f.variable);
+  n.table = f.table;
   n.table_count = 2;
-  n.value_callback = value_callback;
+  n.value_callback = f.value_callback;
   return n;
 }

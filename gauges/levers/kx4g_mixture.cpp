@@ -10,9 +10,9 @@ uint32_t GAUGE_CALL mixture_right_drag(PointerPosition* position, uint32_t unuse
 
 // ---------------------------------------------------------------- elements: background, left, right
 
-constinit FailureEntry mixture_background_failures[] = {{0, 0, 0}};
-constinit FailureEntry mixture_left_lever_failures[] = {{0, 0, 0}};
-constinit FailureEntry mixture_right_lever_failures[] = {{0, 0, 0}};
+constinit FailureEntry mixture_background_failures[] = {FAILURE_LIST_END};
+constinit FailureEntry mixture_left_lever_failures[] = {FAILURE_LIST_END};
+constinit FailureEntry mixture_right_lever_failures[] = {FAILURE_LIST_END};
 
 extern SliderElement mixture_left_lever;
 extern SliderElement mixture_right_lever;
@@ -23,12 +23,12 @@ constinit StaticImageElement mixture_background =
     background_image(mixture_background_children, mixture_background_failures);
 
 // The two levers share one picture.
-// vertical_slider(bitmap, x, y, y variable, y scale, children, failures)
-constinit SliderElement mixture_left_lever =
-    vertical_slider(0x1100, 12, 88, LEFT_MIXTURE_VAR, LEVER_Y_SCALE, mixture_left_lever_children,
-                    mixture_left_lever_failures);
-constinit SliderElement mixture_right_lever =
-    vertical_slider(0x1100, 81, 90, RIGHT_MIXTURE_VAR, RIGHT_MIXTURE_Y_SCALE, nullptr, mixture_right_lever_failures);
+constinit SliderElement mixture_left_lever = vertical_slider({
+    .bitmap = 0x1100, .x = 12, .y = 88, .y_variable = LEFT_MIXTURE_VAR, .y_scale = LEVER_Y_SCALE,
+    .children = mixture_left_lever_children, .failures = mixture_left_lever_failures});
+constinit SliderElement mixture_right_lever = vertical_slider({
+    .bitmap = 0x1100, .x = 81, .y = 90, .y_variable = RIGHT_MIXTURE_VAR, .y_scale = RIGHT_MIXTURE_Y_SCALE,
+    .failures = mixture_right_lever_failures});
 
 constinit ElementHeader* mixture_root_cell = &mixture_background.header;
 
@@ -38,9 +38,8 @@ constinit ElementHeader* mixture_root_cell = &mixture_background.header;
 // lie in no area.
 constinit MouseArea mixture_mouse_areas[] = {
     area_group_begin(),
-    // lever_area(x, width, height, handler), then the columns and rows it covers
-    lever_area(0, 50, 200, mixture_left_drag),     // 0-49, 0-199
-    lever_area(100, 135, 200, mixture_right_drag), // 100-234, 0-199
+    lever_area({.x = 0, .width = 50, .height = 200, .handler = mixture_left_drag}),      // columns 0-49, rows 0-199
+    lever_area({.x = 100, .width = 135, .height = 200, .handler = mixture_right_drag}),  // columns 100-234, rows 0-199
     area_group_end(),
     area_list_end(),
 };

@@ -10,9 +10,9 @@ uint32_t GAUGE_CALL prop_right_drag(PointerPosition* position, uint32_t unused);
 
 // ---------------------------------------------------------------- elements: background, left, right
 
-constinit FailureEntry prop_background_failures[] = {{0, 0, 0}};
-constinit FailureEntry prop_left_lever_failures[] = {{0, 0, 0}};
-constinit FailureEntry prop_right_lever_failures[] = {{0, 0, 0}};
+constinit FailureEntry prop_background_failures[] = {FAILURE_LIST_END};
+constinit FailureEntry prop_left_lever_failures[] = {FAILURE_LIST_END};
+constinit FailureEntry prop_right_lever_failures[] = {FAILURE_LIST_END};
 
 extern SliderElement prop_left_lever;
 extern SliderElement prop_right_lever;
@@ -22,11 +22,12 @@ constinit ElementHeader* prop_left_lever_children[] = {&prop_right_lever.header,
 constinit StaticImageElement prop_background = background_image(prop_background_children, prop_background_failures);
 
 // The two levers share one picture.
-// vertical_slider(bitmap, x, y, y variable, y scale, children, failures)
-constinit SliderElement prop_left_lever =
-    vertical_slider(0x1100, 0, 90, LEFT_PROP_VAR, LEVER_Y_SCALE, prop_left_lever_children, prop_left_lever_failures);
-constinit SliderElement prop_right_lever =
-    vertical_slider(0x1100, 70, 90, RIGHT_PROP_VAR, LEVER_Y_SCALE, nullptr, prop_right_lever_failures);
+constinit SliderElement prop_left_lever = vertical_slider({
+    .bitmap = 0x1100, .x = 0, .y = 90, .y_variable = LEFT_PROP_VAR, .y_scale = LEVER_Y_SCALE,
+    .children = prop_left_lever_children, .failures = prop_left_lever_failures});
+constinit SliderElement prop_right_lever = vertical_slider({
+    .bitmap = 0x1100, .x = 70, .y = 90, .y_variable = RIGHT_PROP_VAR, .y_scale = LEVER_Y_SCALE,
+    .failures = prop_right_lever_failures});
 
 constinit ElementHeader* prop_root_cell = &prop_background.header;
 
@@ -36,9 +37,8 @@ constinit ElementHeader* prop_root_cell = &prop_background.header;
 // 152 columns; columns 70-89 lie in no area.
 constinit MouseArea prop_mouse_areas[] = {
     area_group_begin(),
-    // lever_area(x, width, height, handler), then the columns and rows it covers
-    lever_area(0, 70, 200, prop_left_drag),    // 0-69, 0-199
-    lever_area(90, 140, 200, prop_right_drag), // 90-229, 0-199
+    lever_area({.x = 0, .width = 70, .height = 200, .handler = prop_left_drag}),     // columns 0-69, rows 0-199
+    lever_area({.x = 90, .width = 140, .height = 200, .handler = prop_right_drag}),  // columns 90-229, rows 0-199
     area_group_end(),
     area_list_end(),
 };

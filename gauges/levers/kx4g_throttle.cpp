@@ -11,9 +11,9 @@ uint32_t GAUGE_CALL throttle_both_drag(PointerPosition* position, uint32_t unuse
 
 // ---------------------------------------------------------------- elements: background, left, right
 
-constinit FailureEntry throttle_background_failures[] = {{0, 0, 0}};
-constinit FailureEntry throttle_left_lever_failures[] = {{0, 0, 0}};
-constinit FailureEntry throttle_right_lever_failures[] = {{0, 0, 0}};
+constinit FailureEntry throttle_background_failures[] = {FAILURE_LIST_END};
+constinit FailureEntry throttle_left_lever_failures[] = {FAILURE_LIST_END};
+constinit FailureEntry throttle_right_lever_failures[] = {FAILURE_LIST_END};
 
 extern SliderElement throttle_left_lever;
 extern SliderElement throttle_right_lever;
@@ -23,12 +23,12 @@ constinit ElementHeader* throttle_left_lever_children[] = {&throttle_right_lever
 constinit StaticImageElement throttle_background =
     background_image(throttle_background_children, throttle_background_failures);
 
-// vertical_slider(bitmap, x, y, y variable, y scale, children, failures)
-constinit SliderElement throttle_left_lever =
-    vertical_slider(0x1200, 0, 95, LEFT_THROTTLE_VAR, LEVER_Y_SCALE, throttle_left_lever_children,
-                    throttle_left_lever_failures);
-constinit SliderElement throttle_right_lever =
-    vertical_slider(0x1300, 0, 95, RIGHT_THROTTLE_VAR, LEVER_Y_SCALE, nullptr, throttle_right_lever_failures);
+constinit SliderElement throttle_left_lever = vertical_slider({
+    .bitmap = 0x1200, .x = 0, .y = 95, .y_variable = LEFT_THROTTLE_VAR, .y_scale = LEVER_Y_SCALE,
+    .children = throttle_left_lever_children, .failures = throttle_left_lever_failures});
+constinit SliderElement throttle_right_lever = vertical_slider({
+    .bitmap = 0x1300, .x = 0, .y = 95, .y_variable = RIGHT_THROTTLE_VAR, .y_scale = LEVER_Y_SCALE,
+    .failures = throttle_right_lever_failures});
 
 constinit ElementHeader* throttle_root_cell = &throttle_background.header;
 
@@ -36,10 +36,9 @@ constinit ElementHeader* throttle_root_cell = &throttle_background.header;
 
 constinit MouseArea throttle_mouse_areas[] = {
     area_group_begin(),
-    // lever_area(x, width, height, handler), then the columns and rows it covers
-    lever_area(0, 30, 248, throttle_left_drag),   // 0-29, 0-247
-    lever_area(72, 30, 248, throttle_right_drag), // 72-101, 0-247
-    lever_area(32, 38, 248, throttle_both_drag),  // 32-69, 0-247
+    lever_area({.x = 0, .width = 30, .height = 248, .handler = throttle_left_drag}),    // columns 0-29, rows 0-247
+    lever_area({.x = 72, .width = 30, .height = 248, .handler = throttle_right_drag}),  // columns 72-101, rows 0-247
+    lever_area({.x = 32, .width = 38, .height = 248, .handler = throttle_both_drag}),   // columns 32-69, rows 0-247
     area_group_end(),
     area_list_end(),
 };

@@ -74,6 +74,13 @@ static_assert(std::bit_cast<uint64_t>(RIGHT_MIXTURE_Y_SCALE) == 0xBF768000000000
 // Every lever area: from row 0, the action pointer, a click that keeps calling while held.
 inline constexpr uint32_t LEVER_AREA_MASK = MASK_CLICK | MASK_LEVER;
 static_assert(LEVER_AREA_MASK == 0x20800000);
-constexpr MouseArea lever_area(int32_t x, int32_t width, int32_t height, PointerHandler handler) {
-  return area_child(x, 0, width, height, POINTER_ACTION, LEVER_AREA_MASK, handler);
+struct LeverAreaFields {
+  int32_t x = 0;                     // the first column
+  int32_t width = 0;
+  int32_t height = 0;                // rows 0 .. height - 1
+  PointerHandler handler = nullptr;  // called with the pointer at the click and every move while held
+};
+constexpr MouseArea lever_area(const LeverAreaFields& f) {
+  return area_child({.x = f.x, .y = 0, .width = f.width, .height = f.height, .cursor = POINTER_ACTION,
+                     .event_mask = LEVER_AREA_MASK, .handler = f.handler});
 }

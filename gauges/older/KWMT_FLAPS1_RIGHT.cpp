@@ -15,7 +15,8 @@ static_assert(FLAP_TOP_BAND_EVENT == 0x1003B && FLAP_BOTTOM_BAND_EVENT == 0x1004
 
 inline constexpr uint32_t FLAP_DRAW_FLAGS = 0x4003;  // both elements
 inline constexpr uint32_t FLAP_NEEDLE_AUX_SETTING = 6;
-// The bands take a click; the middle areas carry bit 0x00200000 as well.
+// The bands take a click; the middle areas carry event mask bit 21 as well, a bit of the host's.
+inline constexpr uint32_t MASK_BIT_21 = 0x00200000;
 inline constexpr uint32_t FLAP_BAND_MASK = MASK_CLICK;                   // 0x20000000
 inline constexpr uint32_t FLAP_MIDDLE_MASK = MASK_CLICK | MASK_BIT_21;  // 0x20200000
 
@@ -78,7 +79,7 @@ uint32_t GAUGE_CALL flap_update() {
 
 constinit GaugeHeader gauge_header = gauge_header_610("KWMT_FLAPS1_RIGHT", flap_install, flap_initialize, flap_update);
 
-constinit FailureEntry flap_indicator_failures[] = {{1, 2, 0}, {10, 1, 0}, {0, 0, 0}};  // both elements
+constinit FailureEntry flap_indicator_failures[] = {{1, 2, 0}, {10, 1, 0}, FAILURE_LIST_END};  // both elements
 
 constinit NonlinearityTable<FLAP_TABLE_COUNT> flap_needle_table = nonlinearity_table(FLAP_TABLE);
 
@@ -109,17 +110,21 @@ constinit RootCell gauge_root_cell = {&flap_dial.header, 0};
 // rows 200 and 201 belong to no area. The frame's install hands this list to the host and its
 // kill takes it back.
 constinit MouseArea flap_indicator_areas[] = {
-    area_structural(AREA_GROUP_BEGIN),
-    area_box(AREA_GROUP_BEGIN, 25, 6, 302, 100, POINTER_LOWER, FLAP_BAND_MASK, flap_top_click),  // top band
-    area_structural(AREA_GROUP_END),
-    area_box(AREA_GROUP_BEGIN, 25, 202, 302, 100, POINTER_RAISE, FLAP_BAND_MASK, flap_bottom_click),  // bottom band
-    area_structural(AREA_GROUP_END),
-    area_box(AREA_GROUP_BEGIN, 4, 100, 150, 100, POINTER_LOWER, FLAP_MIDDLE_MASK, flap_left_click),  // left middle
-    area_structural(AREA_GROUP_END),
-    area_box(AREA_GROUP_BEGIN, 155, 100, 151, 100, POINTER_RAISE, FLAP_MIDDLE_MASK, flap_right_click),  // right middle
-    area_structural(AREA_GROUP_END),
-    area_structural(AREA_GROUP_END),
-    area_structural(AREA_LIST_END),
+    area_group_begin(),
+    area_group_begin({.x = 25, .y = 6, .width = 302, .height = 100, .cursor = POINTER_LOWER,
+                      .event_mask = FLAP_BAND_MASK, .handler = flap_top_click}),  // top band
+    area_group_end(),
+    area_group_begin({.x = 25, .y = 202, .width = 302, .height = 100, .cursor = POINTER_RAISE,
+                      .event_mask = FLAP_BAND_MASK, .handler = flap_bottom_click}),  // bottom band
+    area_group_end(),
+    area_group_begin({.x = 4, .y = 100, .width = 150, .height = 100, .cursor = POINTER_LOWER,
+                      .event_mask = FLAP_MIDDLE_MASK, .handler = flap_left_click}),  // left middle
+    area_group_end(),
+    area_group_begin({.x = 155, .y = 100, .width = 151, .height = 100, .cursor = POINTER_RAISE,
+                      .event_mask = FLAP_MIDDLE_MASK, .handler = flap_right_click}),  // right middle
+    area_group_end(),
+    area_group_end(),
+    area_list_end(),
 };
 extern MouseArea gauge_mouse_areas[] __attribute__((alias("flap_indicator_areas")));
 

@@ -8,6 +8,7 @@
 // (a gauge names its list its own way and binds it with an alias).
 #pragma once
 
+#include "frame/shared_builders.h"
 #include "gauges/instruments/needle_place.h"
 #include "records/host_services.h"
 #include "records/v610.h"
@@ -109,26 +110,4 @@ constexpr NonlinearityTable<N> nonlinearity_table(const TablePoint (&points)[N])
     table.entry[i].value = points[i].value;
   }
   return table;
-}
-
-// Mouse-area records: a structural record (group begin or end, list end) with an empty box,
-// and a box that fires its handler on the host's events in `event_mask`.
-constexpr MouseArea area_structural(AreaKind kind) {
-  MouseArea a{};
-  a.kind = kind;
-  a.cursor = POINTER_NONE;
-  return a;
-}
-constexpr MouseArea area_box(AreaKind kind, int32_t x, int32_t y, int32_t width, int32_t height, int32_t cursor,
-                             uint32_t event_mask, PointerHandler handler) {
-  MouseArea a{};
-  a.kind = kind;
-  a.x = x;
-  a.y = y;
-  a.width = width;
-  a.height = height;
-  a.cursor = cursor;
-  a.event_mask = event_mask;
-  a.pointer_handler = handler;
-  return a;
 }

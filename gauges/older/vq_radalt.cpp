@@ -113,7 +113,7 @@ uint32_t GAUGE_CALL radalt_update() {
 
 constinit GaugeHeader gauge_header = gauge_header_610("VQ.radalt", radalt_install, radalt_initialize, radalt_update);
 
-constinit FailureEntry radalt_needle_failures[] = {{1, 1, 0}, {0, 0, 0}};  // both needles
+constinit FailureEntry radalt_needle_failures[] = {{1, 1, 0}, FAILURE_LIST_END};  // both needles
 
 // Two tables of the same eleven points, one for each needle.
 constinit NonlinearityTable<RADALT_TABLE_COUNT> height_table = nonlinearity_table(RADALT_TABLE);
@@ -174,13 +174,15 @@ constinit RootCell gauge_root_cell = {&radalt_dial.header, 0};
 // The knob's halves, left lowering and right raising the decision height. The frame's install
 // hands this list to the host and its kill takes it back.
 constinit MouseArea radalt_mouse_areas[] = {
-    area_structural(AREA_GROUP_BEGIN),
-    area_box(AREA_CHILD, DH_DECREASE_AREA.x, DH_DECREASE_AREA.y, DH_DECREASE_AREA.width, DH_DECREASE_AREA.height,
-             POINTER_LOWER, MASK_CLICK, dh_decrease_click),  // dh_decrease_area
-    area_box(AREA_CHILD, DH_INCREASE_AREA.x, DH_INCREASE_AREA.y, DH_INCREASE_AREA.width, DH_INCREASE_AREA.height,
-             POINTER_RAISE, MASK_CLICK, dh_increase_click),  // dh_increase_area
-    area_structural(AREA_GROUP_END),
-    area_structural(AREA_LIST_END),
+    area_group_begin(),
+    area_child({.x = DH_DECREASE_AREA.x, .y = DH_DECREASE_AREA.y, .width = DH_DECREASE_AREA.width,
+                .height = DH_DECREASE_AREA.height, .cursor = POINTER_LOWER, .event_mask = MASK_CLICK,
+                .handler = dh_decrease_click}),  // dh_decrease_area
+    area_child({.x = DH_INCREASE_AREA.x, .y = DH_INCREASE_AREA.y, .width = DH_INCREASE_AREA.width,
+                .height = DH_INCREASE_AREA.height, .cursor = POINTER_RAISE, .event_mask = MASK_CLICK,
+                .handler = dh_increase_click}),  // dh_increase_area
+    area_group_end(),
+    area_list_end(),
 };
 extern MouseArea gauge_mouse_areas[] __attribute__((alias("radalt_mouse_areas")));
 

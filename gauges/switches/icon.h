@@ -5,18 +5,32 @@
 
 #include "frame/gauge.h"
 
-// An icon of a version-800 gauge: pictures `bitmap_id` (shown for a value that selects 0) and
-// `bitmap_id` + 1, placed at x, y, showing host variable `variable_id` through `value_callback`.
-constexpr IconElement icon_element(uint32_t bitmap_id, int32_t x, int32_t y, ElementHeader** children,
-                                   FailureEntry* failures, uint32_t variable_id,
-                                   ValueCallback value_callback = bound_value) {
+// Every icon of these gauges: two pictures, shown in the host's display mode 3.
+inline constexpr uint32_t ICON_DISPLAY_MODE = 3;
+inline constexpr uint32_t ICON_PICTURE_COUNT = 2;
+
+// What an icon holds, by name; a field left out takes the value given here.
+struct IconFields {
+  uint32_t bitmap = 0;                       // picture 0; picture 1 is the next id up
+  int32_t x = 0;                             // where both pictures are drawn
+  int32_t y = 0;
+  uint32_t variable = 0;                     // the host variable the icon shows
+  ValueCallback value_callback = bound_value;
+  ElementHeader** children = nullptr;        // the element drawn over this one, then 0
+  FailureEntry* failures = nullptr;
+};
+
+// An icon of a version-800 gauge: pictures `bitmap` (shown for a value that selects 0) and
+// `bitmap` + 1, showing the host variable through the value callback.
+constexpr IconElement icon_element(const IconFields& f) {
   IconElement icon{};
-  icon.header = element_header(KIND_ICON, bitmap_id, x, y, children, failures);
-  icon.variable = bound_variable(variable_id);
+  icon.header = element_header(
+      {.kind = KIND_ICON, .bitmap = f.bitmap, .x = f.x, .y = f.y, .children = f.children, .failures = f.failures});
+  icon.variable = bound_variable(f.variable);
   icon.variable_callback = nullptr;
   icon.display_mode = ICON_DISPLAY_MODE;
   icon.picture_count = ICON_PICTURE_COUNT;
-  icon.value_callback = value_callback;
+  icon.value_callback = f.value_callback;
   return icon;
 }
 

@@ -2,24 +2,32 @@
 // each with its own click area. The left switch fires the higher event number.
 #include "icon.h"
 
+inline constexpr uint32_t LEFT_MAGNETO_VAR = 438;
+inline constexpr uint32_t RIGHT_MAGNETO_VAR = 439;
+inline constexpr uint32_t LEFT_MAGNETO_TOGGLE = 65935;   // 0x1018F
+inline constexpr uint32_t RIGHT_MAGNETO_TOGGLE = 65934;  // 0x1018E
+static_assert(LEFT_MAGNETO_TOGGLE == 0x1018F && RIGHT_MAGNETO_TOGGLE == 0x1018E);
+
 namespace {
-constexpr PointerHandler left_magneto_switch_click = switch_click<0x1018F>;   // 65935
-constexpr PointerHandler right_magneto_switch_click = switch_click<0x1018E>;  // 65934
+constexpr PointerHandler left_magneto_switch_click = switch_click<LEFT_MAGNETO_TOGGLE>;
+constexpr PointerHandler right_magneto_switch_click = switch_click<RIGHT_MAGNETO_TOGGLE>;
 }  // namespace
 
 extern "C" {
 
-constinit FailureEntry magneto_background_failures[] = {{0, 0, 0}};
-constinit FailureEntry left_magneto_icon_failures[] = {{0, 0, 0}};
-constinit FailureEntry right_magneto_icon_failures[] = {{0, 0, 0}};
+constinit FailureEntry magneto_background_failures[] = {FAILURE_LIST_END};
+constinit FailureEntry left_magneto_icon_failures[] = {FAILURE_LIST_END};
+constinit FailureEntry right_magneto_icon_failures[] = {FAILURE_LIST_END};
 
 // Pictures 0x1200 / 0x1201: the right lever down / up.
-constinit IconElement right_magneto_icon = icon_element(0x1200, 0, 1, nullptr, right_magneto_icon_failures, 439);
+constinit IconElement right_magneto_icon = icon_element({
+    .bitmap = 0x1200, .x = 0, .y = 1, .variable = RIGHT_MAGNETO_VAR, .failures = right_magneto_icon_failures});
 constinit ElementHeader* left_magneto_icon_children[] = {&right_magneto_icon.header, nullptr};
 
 // Pictures 0x1100 / 0x1101: the left lever down / up.
-constinit IconElement left_magneto_icon =
-    icon_element(0x1100, 0, 1, left_magneto_icon_children, left_magneto_icon_failures, 438);
+constinit IconElement left_magneto_icon = icon_element({
+    .bitmap = 0x1100, .x = 0, .y = 1, .variable = LEFT_MAGNETO_VAR,
+    .children = left_magneto_icon_children, .failures = left_magneto_icon_failures});
 constinit ElementHeader* magneto_background_children[] = {&left_magneto_icon.header, nullptr};
 
 constinit StaticImageElement magneto_background =
@@ -28,8 +36,10 @@ constinit ElementHeader* magneto_root_cell = &magneto_background.header;
 
 constinit MouseArea magneto_mouse_areas[] = {
     area_group_begin(),
-    area_child(0, 1, 75, 131, POINTER_ACTION, MASK_CLICK, left_magneto_switch_click),
-    area_child(82, 6, 74, 127, POINTER_ACTION, MASK_CLICK, right_magneto_switch_click),
+    area_child({.x = 0, .y = 1, .width = 75, .height = 131, .cursor = POINTER_ACTION, .event_mask = MASK_CLICK,
+                .handler = left_magneto_switch_click}),   // columns 0-74, rows 1-131
+    area_child({.x = 82, .y = 6, .width = 74, .height = 127, .cursor = POINTER_ACTION, .event_mask = MASK_CLICK,
+                .handler = right_magneto_switch_click}),  // columns 82-155, rows 6-132
     area_group_end(),
     area_list_end(),
 };

@@ -30,13 +30,13 @@ void GAUGE_CALL flap_service(uint32_t unused_1, uint32_t service_id, uint32_t un
 
 // ---------------------------------------------------------------- elements: background, handle
 
-constinit FailureEntry flap_background_failures[] = {{0, 0, 0}};
-constinit FailureEntry flap_handle_slider_failures[] = {{0, 0, 0}};
+constinit FailureEntry flap_background_failures[] = {FAILURE_LIST_END};
+constinit FailureEntry flap_handle_slider_failures[] = {FAILURE_LIST_END};
 
 // The handle's picture is as large as the background, the handle at its top.
-// vertical_slider(bitmap, x, y, y variable, y scale, children, failures)
-constinit SliderElement flap_handle_slider =
-    vertical_slider(0x1100, 0, 0, FLAP_LEVER_VAR, FLAP_Y_SCALE, nullptr, flap_handle_slider_failures);
+constinit SliderElement flap_handle_slider = vertical_slider({
+    .bitmap = 0x1100, .x = 0, .y = 0, .y_variable = FLAP_LEVER_VAR, .y_scale = FLAP_Y_SCALE,
+    .failures = flap_handle_slider_failures});
 constinit ElementHeader* flap_background_children[] = {&flap_handle_slider.header, nullptr};
 
 constinit StaticImageElement flap_background = background_image(flap_background_children, flap_background_failures);
@@ -52,8 +52,10 @@ constinit BoundVariable flap_handle_variable = bound_variable(FLAP_LEVER_VAR);
 // lower one reaches below the 109-row bitmaps.
 constinit MouseArea flap_mouse_areas[] = {
     area_group_begin(),
-    area_child(1, 1, 79, 58, POINTER_RAISE, MASK_CLICK, flaps_up_click),     // columns 1-79, rows 1-58
-    area_child(0, 56, 79, 106, POINTER_LOWER, MASK_CLICK, flaps_down_click), // columns 0-78, rows 56-161
+    area_child({.x = 1, .y = 1, .width = 79, .height = 58, .cursor = POINTER_RAISE, .event_mask = MASK_CLICK,
+                .handler = flaps_up_click}),    // columns 1-79, rows 1-58
+    area_child({.x = 0, .y = 56, .width = 79, .height = 106, .cursor = POINTER_LOWER, .event_mask = MASK_CLICK,
+                .handler = flaps_down_click}),  // columns 0-78, rows 56-161
     area_group_end(),
     area_list_end(),
 };

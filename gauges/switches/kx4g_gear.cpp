@@ -17,17 +17,19 @@ extern "C" {
 
 // ---------------------------------------------------------------- elements: background, handle, lamps
 
-constinit FailureEntry gear_background_failures[] = {{0, 0, 0}};
-constinit FailureEntry gear_handle_icon_failures[] = {{0, 0, 0}};
-constinit FailureEntry gear_lamp_icon_failures[] = {{0, 0, 0}};
+constinit FailureEntry gear_background_failures[] = {FAILURE_LIST_END};
+constinit FailureEntry gear_handle_icon_failures[] = {FAILURE_LIST_END};
+constinit FailureEntry gear_lamp_icon_failures[] = {FAILURE_LIST_END};
 
 // Pictures 0x1200 / 0x1201: the red lens lit / the green lens lit.
-constinit IconElement gear_lamp_icon = icon_element(0x1200, 0, 0, nullptr, gear_lamp_icon_failures, GEAR_LEVER_VAR);
+constinit IconElement gear_lamp_icon = icon_element({
+    .bitmap = 0x1200, .x = 0, .y = 0, .variable = GEAR_LEVER_VAR, .failures = gear_lamp_icon_failures});
 constinit ElementHeader* gear_handle_icon_children[] = {&gear_lamp_icon.header, nullptr};
 
 // Pictures 0x1100 / 0x1101: the handle up / down.
-constinit IconElement gear_handle_icon =
-    icon_element(0x1100, 0, 0, gear_handle_icon_children, gear_handle_icon_failures, GEAR_LEVER_VAR);
+constinit IconElement gear_handle_icon = icon_element({
+    .bitmap = 0x1100, .x = 0, .y = 0, .variable = GEAR_LEVER_VAR,
+    .children = gear_handle_icon_children, .failures = gear_handle_icon_failures});
 constinit ElementHeader* gear_background_children[] = {&gear_handle_icon.header, nullptr};
 
 constinit StaticImageElement gear_background = background_image(gear_background_children, gear_background_failures);
@@ -39,8 +41,10 @@ constinit ElementHeader* gear_root_cell = &gear_background.header;
 // lower one reaches below the 124-row bitmaps. The upper area names no pointer shape.
 constinit MouseArea gear_mouse_areas[] = {
     area_group_begin(),
-    area_child(1, 1, 153, 62, POINTER_NONE, MASK_CLICK, gear_up_click),     // columns 1-153, rows 1-62
-    area_child(0, 61, 154, 122, POINTER_LOWER, MASK_CLICK, gear_down_click), // columns 0-153, rows 61-182
+    area_child({.x = 1, .y = 1, .width = 153, .height = 62, .cursor = POINTER_NONE, .event_mask = MASK_CLICK,
+                .handler = gear_up_click}),    // columns 1-153, rows 1-62
+    area_child({.x = 0, .y = 61, .width = 154, .height = 122, .cursor = POINTER_LOWER, .event_mask = MASK_CLICK,
+                .handler = gear_down_click}),  // columns 0-153, rows 61-182
     area_group_end(),
     area_list_end(),
 };

@@ -3,6 +3,7 @@
 // value callbacks, and mouse areas that overlap, follow the pointer and nest in a group. Its
 // handlers fire key events that carry the pointer position they were given.
 #include "frame/gauge.h"
+#include "gauges/switches/icon.h"
 
 extern "C" {
 
