@@ -11,27 +11,24 @@
 #include <string>
 
 #include "../../gauges/older/flap_indicator_table.h"
+#include "instrument_parts.h"
 #include "painter.h"
 
 namespace {
 
 using painter::Canvas;
+using painter::Colour;
+using painter::disc;
 using painter::Face;
+using painter::PI;
+using painter::set;
 
-constexpr double PI = 3.14159265358979323846;
-
-struct Colour {
-  int r, g, b;
-  unsigned packed() const { return unsigned(r) << 16 | unsigned(g) << 8 | unsigned(b); }
-};
 constexpr Colour FACE{44, 45, 47};  // dark grey
 constexpr Colour MARK_WHITE{240, 240, 236};
 constexpr Colour MARK_RED{222, 36, 30};
 constexpr Colour CAPTION_GREY{150, 150, 150};
 constexpr Colour NEEDLE_WHITE{250, 250, 248};
 constexpr Colour NEEDLE_LINE{170, 170, 174};
-
-void set(cairo_t* cr, Colour c) { painter::rgb(cr, c.r, c.g, c.b); }
 
 // Fails the painting when a measured place of a picture is not what the gauge relies on.
 void expect(bool ok, const std::string& picture, const std::string& what) {
@@ -72,14 +69,8 @@ void polar(const TablePoint& p, double& angle, double& reach) {
 constexpr double TICK_LENGTH = 28;
 
 void paint_tick(cairo_t* cr, const Tick& t) {
-  cairo_new_path(cr);
-  set(cr, t.colour);
-  cairo_set_line_width(cr, t.width);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
   double r_in = t.reach - TICK_LENGTH;
-  cairo_move_to(cr, PX + r_in * std::cos(t.angle), PY + r_in * std::sin(t.angle));
-  cairo_line_to(cr, PX + t.reach * std::cos(t.angle), PY + t.reach * std::sin(t.angle));
-  cairo_stroke(cr);
+  painter::radial_mark(cr, PX, PY, t.angle, r_in, t.reach, t.width, t.colour);
   if (*t.numeral) {
     double r = r_in - 16;
     cairo_new_path(cr);
@@ -88,59 +79,18 @@ void paint_tick(cairo_t* cr, const Tick& t) {
   }
 }
 
-void disc(cairo_t* cr, double x, double y, double r, Colour c) {
-  cairo_new_path(cr);
-  set(cr, c);
-  cairo_arc(cr, x, y, r, 0, 2 * PI);
-  cairo_fill(cr);
-}
-
-void screw(cairo_t* cr, double x, double y, double r, double slot_angle) {
-  cairo_new_path(cr);
-  cairo_pattern_t* head = cairo_pattern_create_radial(x - r * 0.35, y - r * 0.35, r * 0.1, x, y, r);
-  cairo_pattern_add_color_stop_rgb(head, 0.0, 0.72, 0.72, 0.74);
-  cairo_pattern_add_color_stop_rgb(head, 1.0, 0.25, 0.25, 0.27);
-  cairo_arc(cr, x, y, r, 0, 2 * PI);
-  cairo_set_source(cr, head);
-  cairo_fill_preserve(cr);
-  cairo_pattern_destroy(head);
-  painter::rgb(cr, 20, 20, 22);
-  cairo_set_line_width(cr, 0.8);
-  cairo_stroke(cr);
-  painter::rgb(cr, 28, 28, 30);
-  cairo_set_line_width(cr, 1.6);
-  cairo_move_to(cr, x - r * 0.8 * std::cos(slot_angle), y - r * 0.8 * std::sin(slot_angle));
-  cairo_line_to(cr, x + r * 0.8 * std::cos(slot_angle), y + r * 0.8 * std::sin(slot_angle));
-  cairo_stroke(cr);
-}
+// The bezel: a dark ring, lighter toward its outer edge, with a light rim at the upper left.
+const painter::BezelShades BEZEL{
+    {{0.0, 14 / 255.0, 14 / 255.0, 15 / 255.0}, {1.0, 34 / 255.0, 34 / 255.0, 37 / 255.0}},
+    {{0.0, 0.60, 0.60, 0.62}, {0.5, 0.24, 0.24, 0.26}, {1.0, 0.08, 0.08, 0.09}},
+    {},
+};
 
 void paint_dial(const std::string& path) {
   Canvas canvas(302, 302);
   cairo_t* cr = canvas.cr();
-  // The bezel: a dark ring, lighter toward its outer edge, with a light rim at the upper left.
-  cairo_new_path(cr);
-  cairo_pattern_t* ring = cairo_pattern_create_radial(CX, CY, FACE_RADIUS, CX, CY, BEZEL_RADIUS);
-  cairo_pattern_add_color_stop_rgb(ring, 0.0, 14 / 255.0, 14 / 255.0, 15 / 255.0);
-  cairo_pattern_add_color_stop_rgb(ring, 1.0, 34 / 255.0, 34 / 255.0, 37 / 255.0);
-  cairo_arc(cr, CX, CY, BEZEL_RADIUS, 0, 2 * PI);
-  cairo_set_source(cr, ring);
-  cairo_fill(cr);
-  cairo_pattern_destroy(ring);
-  cairo_pattern_t* shine =
-      cairo_pattern_create_linear(CX - BEZEL_RADIUS, CY - BEZEL_RADIUS, CX + BEZEL_RADIUS, CY + BEZEL_RADIUS);
-  cairo_pattern_add_color_stop_rgb(shine, 0.0, 0.60, 0.60, 0.62);
-  cairo_pattern_add_color_stop_rgb(shine, 0.5, 0.24, 0.24, 0.26);
-  cairo_pattern_add_color_stop_rgb(shine, 1.0, 0.08, 0.08, 0.09);
-  cairo_set_source(cr, shine);
-  cairo_set_line_width(cr, 1.6);
-  cairo_arc(cr, CX, CY, BEZEL_RADIUS - 1.2, 0, 2 * PI);
-  cairo_stroke(cr);
-  cairo_pattern_destroy(shine);
-  disc(cr, CX, CY, FACE_RADIUS, FACE);
-  screw(cr, 16, 16, 8, 0.6);
-  screw(cr, 286, 16, 8, -0.4);
-  screw(cr, 16, 286, 8, 1.9);
-  screw(cr, 286, 286, 8, 0.2);
+  painter::bezel_and_face(cr, CX, CY, BEZEL_RADIUS, FACE_RADIUS, BEZEL, FACE);
+  painter::corner_screws(canvas, 16, 8);
 
   // The nine ticks; entry i of the table ends tick `on_tick[i]`.
   Tick ticks[9];

@@ -15,18 +15,19 @@
 #include "../../gauges/instruments/cyl_temp_table.h"
 #include "../../gauges/instruments/dual_mp_table.h"
 #include "../../gauges/instruments/volts_table.h"
+#include "instrument_parts.h"
 #include "painter.h"
 
 namespace {
 
 using painter::Canvas;
+using painter::Colour;
+using painter::corner_screws;
+using painter::disc;
 using painter::Face;
+using painter::PI;
+using painter::set;
 
-constexpr double PI = 3.14159265358979323846;
-
-struct Colour {
-  int r, g, b;
-};
 constexpr Colour FACE_NAVY{8, 8, 24};    // dual MP, cylinder-head, airspeed and engine dials
 constexpr Colour FACE_SLATE{8, 16, 24};  // ammeter and voltmeter
 constexpr Colour MARK_WHITE{240, 240, 236};
@@ -40,76 +41,21 @@ constexpr Colour LEGEND{215, 215, 210};
 constexpr Colour HUB_DARK{44, 44, 50};
 constexpr Colour GREY_EDGE{150, 150, 150};
 
-void set(cairo_t* cr, Colour c, double alpha = 1.0) { painter::rgb(cr, c.r, c.g, c.b, alpha); }
-
 // ------------------------------------------------------------------ face, bezel, screws
+
+// The bezel: a near-black ring, a little lighter toward its outer edge; a thin light rim,
+// brightest at the upper left, fading toward the lower right; an inner lip where the glass meets
+// the bezel, lit from the lower right.
+const painter::BezelShades BEZEL{
+    {{0.0, 10 / 255.0, 10 / 255.0, 12 / 255.0}, {0.7, 20 / 255.0, 20 / 255.0, 23 / 255.0},
+     {1.0, 30 / 255.0, 30 / 255.0, 34 / 255.0}},
+    {{0.0, 0.62, 0.62, 0.66}, {0.5, 0.25, 0.25, 0.28}, {1.0, 0.08, 0.08, 0.09}},
+    {{0.0, 0.05, 0.05, 0.06}, {1.0, 0.30, 0.30, 0.33}},
+};
 
 // A round instrument: black bezel ring with a light edge toward the upper left, and the face.
 void instrument_face(Canvas& canvas, double cx, double cy, double r_outer, double r_face, Colour face) {
-  cairo_t* cr = canvas.cr();
-  cairo_new_path(cr);
-  // The bezel: near-black ring, a little lighter toward its outer edge.
-  cairo_pattern_t* ring = cairo_pattern_create_radial(cx, cy, r_face, cx, cy, r_outer);
-  cairo_pattern_add_color_stop_rgb(ring, 0.0, 10 / 255.0, 10 / 255.0, 12 / 255.0);
-  cairo_pattern_add_color_stop_rgb(ring, 0.7, 20 / 255.0, 20 / 255.0, 23 / 255.0);
-  cairo_pattern_add_color_stop_rgb(ring, 1.0, 30 / 255.0, 30 / 255.0, 34 / 255.0);
-  cairo_arc(cr, cx, cy, r_outer, 0, 2 * PI);
-  cairo_set_source(cr, ring);
-  cairo_fill(cr);
-  cairo_pattern_destroy(ring);
-  // The highlight: a thin light rim, brightest at the upper left, fading toward the lower right.
-  cairo_pattern_t* shine = cairo_pattern_create_linear(cx - r_outer, cy - r_outer, cx + r_outer, cy + r_outer);
-  cairo_pattern_add_color_stop_rgba(shine, 0.0, 0.62, 0.62, 0.66, 1.0);
-  cairo_pattern_add_color_stop_rgba(shine, 0.5, 0.25, 0.25, 0.28, 1.0);
-  cairo_pattern_add_color_stop_rgba(shine, 1.0, 0.08, 0.08, 0.09, 1.0);
-  cairo_set_source(cr, shine);
-  cairo_set_line_width(cr, 1.6);
-  cairo_arc(cr, cx, cy, r_outer - 1.2, 0, 2 * PI);
-  cairo_stroke(cr);
-  // An inner lip where the glass meets the bezel, lit from the lower right.
-  cairo_pattern_t* lip = cairo_pattern_create_linear(cx - r_face, cy - r_face, cx + r_face, cy + r_face);
-  cairo_pattern_add_color_stop_rgba(lip, 0.0, 0.05, 0.05, 0.06, 1.0);
-  cairo_pattern_add_color_stop_rgba(lip, 1.0, 0.30, 0.30, 0.33, 1.0);
-  cairo_set_source(cr, lip);
-  cairo_set_line_width(cr, 1.4);
-  cairo_arc(cr, cx, cy, r_face + 1.0, 0, 2 * PI);
-  cairo_stroke(cr);
-  cairo_pattern_destroy(lip);
-  cairo_pattern_destroy(shine);
-  // The face.
-  set(cr, face);
-  cairo_arc(cr, cx, cy, r_face, 0, 2 * PI);
-  cairo_fill(cr);
-}
-
-// A slotted mounting screw.
-void screw(cairo_t* cr, double x, double y, double r, double slot_angle) {
-  cairo_new_path(cr);
-  cairo_pattern_t* head = cairo_pattern_create_radial(x - r * 0.35, y - r * 0.35, r * 0.1, x, y, r);
-  cairo_pattern_add_color_stop_rgb(head, 0.0, 0.72, 0.72, 0.74);
-  cairo_pattern_add_color_stop_rgb(head, 1.0, 0.25, 0.25, 0.27);
-  cairo_arc(cr, x, y, r, 0, 2 * PI);
-  cairo_set_source(cr, head);
-  cairo_fill_preserve(cr);
-  cairo_pattern_destroy(head);
-  painter::rgb(cr, 20, 20, 22);
-  cairo_set_line_width(cr, 0.8);
-  cairo_stroke(cr);
-  painter::rgb(cr, 28, 28, 30);
-  cairo_set_line_width(cr, 1.6);
-  cairo_move_to(cr, x - r * 0.8 * std::cos(slot_angle), y - r * 0.8 * std::sin(slot_angle));
-  cairo_line_to(cr, x + r * 0.8 * std::cos(slot_angle), y + r * 0.8 * std::sin(slot_angle));
-  cairo_stroke(cr);
-}
-
-// Four screws, one in each corner of a square picture.
-void corner_screws(Canvas& canvas, double inset, double r) {
-  cairo_t* cr = canvas.cr();
-  double far = canvas.width() - inset;
-  screw(cr, inset, inset, r, 0.6);
-  screw(cr, far, inset, r, -0.4);
-  screw(cr, inset, far, r, 1.9);
-  screw(cr, far, far, r, 0.2);
+  painter::bezel_and_face(canvas.cr(), cx, cy, r_outer, r_face, BEZEL, face);
 }
 
 // ------------------------------------------------------------------ scales
@@ -138,13 +84,7 @@ struct Scale {
 
 // A radial mark at reading u, from radius r_in to r_out.
 void tick(cairo_t* cr, const Scale& s, double u, double r_in, double r_out, double width, Colour c = MARK_WHITE) {
-  cairo_new_path(cr);
-  set(cr, c);
-  cairo_set_line_width(cr, width);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-  cairo_move_to(cr, s.x(u, r_in), s.y(u, r_in));
-  cairo_line_to(cr, s.x(u, r_out), s.y(u, r_out));
-  cairo_stroke(cr);
+  painter::radial_mark(cr, s.cx, s.cy, s.angle(u), r_in, r_out, width, c);
 }
 
 // A coloured band along the scale from reading u_from to u_to, between two radii.
@@ -191,13 +131,6 @@ void blade(cairo_t* cr, double x0, double x1, double y, double w0, double w1, Co
   cairo_arc(cr, x1 - w1, y, w1, -PI / 2, PI / 2);
   cairo_line_to(cr, x0, y + w0);
   cairo_close_path(cr);
-  cairo_fill(cr);
-}
-
-void disc(cairo_t* cr, double x, double y, double r, Colour c) {
-  cairo_new_path(cr);
-  set(cr, c);
-  cairo_arc(cr, x, y, r, 0, 2 * PI);
   cairo_fill(cr);
 }
 
@@ -467,7 +400,7 @@ void paint_volts(const std::string& root) {
   cairo_fill(n);
   blade(n, base, 115, py, 4.5, 1.0, NEEDLE_WHITE);
   needle.set_pixel(volts_place.offset_x, volts_place.offset_y,
-                   (FACE_SLATE.r << 16) | (FACE_SLATE.g << 8) | FACE_SLATE.b);
+                   FACE_SLATE.packed());
   needle.write_bmp(out + "/volts_needle.bmp");
 }
 

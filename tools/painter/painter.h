@@ -11,6 +11,8 @@
 
 namespace painter {
 
+constexpr double PI = 3.14159265358979323846;
+
 // The DejaVu faces of Debian's fonts-dejavu-core, loaded from their files.
 enum class Face { sans, sans_bold };
 cairo_font_face_t* font(Face face);

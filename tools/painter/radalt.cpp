@@ -12,27 +12,25 @@
 #include <vector>
 
 #include "../../gauges/older/radalt_table.h"
+#include "instrument_parts.h"
 #include "painter.h"
 
 namespace {
 
 using painter::Canvas;
+using painter::Colour;
+using painter::disc;
 using painter::Face;
+using painter::PI;
+using painter::screw;
+using painter::set;
 
-constexpr double PI = 3.14159265358979323846;
-
-struct Colour {
-  int r, g, b;
-  unsigned packed() const { return unsigned(r) << 16 | unsigned(g) << 8 | unsigned(b); }
-};
 constexpr Colour FACE{8, 8, 8};  // the face colour, also the mask's and the lit lamp's ground
 constexpr Colour MARK_WHITE{240, 240, 236};
 constexpr Colour LEGEND{215, 215, 210};
 constexpr Colour LAMP_UNLIT{66, 70, 26};
 constexpr Colour LAMP_LIT{255, 214, 24};
 constexpr Colour POINTER_YELLOW{250, 204, 20};
-
-void set(cairo_t* cr, Colour c) { painter::rgb(cr, c.r, c.g, c.b); }
 
 // Fails the painting when a measured place of a picture is not what the gauge relies on.
 void expect(bool ok, const std::string& picture, const std::string& what) {
@@ -82,14 +80,7 @@ double scale_angle(double feet) {
 }
 
 void tick(cairo_t* cr, double feet, double r_in, double r_out, double width) {
-  double t = scale_angle(feet);
-  cairo_new_path(cr);
-  set(cr, MARK_WHITE);
-  cairo_set_line_width(cr, width);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-  cairo_move_to(cr, CX + r_in * std::cos(t), CY + r_in * std::sin(t));
-  cairo_line_to(cr, CX + r_out * std::cos(t), CY + r_out * std::sin(t));
-  cairo_stroke(cr);
+  painter::radial_mark(cr, CX, CY, scale_angle(feet), r_in, r_out, width, MARK_WHITE);
 }
 
 bool is_table_value(int feet) {
@@ -100,65 +91,13 @@ bool is_table_value(int feet) {
 
 // ------------------------------------------------------------------ parts
 
-void disc(cairo_t* cr, double x, double y, double r, Colour c) {
-  cairo_new_path(cr);
-  set(cr, c);
-  cairo_arc(cr, x, y, r, 0, 2 * PI);
-  cairo_fill(cr);
-}
-
-// The bezel ring, lit from the upper left, round a face of the face colour.
-void bezel_and_face(cairo_t* cr) {
-  cairo_new_path(cr);
-  cairo_pattern_t* ring = cairo_pattern_create_radial(CX, CY, FACE_RADIUS, CX, CY, BEZEL_RADIUS);
-  cairo_pattern_add_color_stop_rgb(ring, 0.0, 12 / 255.0, 12 / 255.0, 13 / 255.0);
-  cairo_pattern_add_color_stop_rgb(ring, 0.7, 24 / 255.0, 24 / 255.0, 26 / 255.0);
-  cairo_pattern_add_color_stop_rgb(ring, 1.0, 36 / 255.0, 36 / 255.0, 39 / 255.0);
-  cairo_arc(cr, CX, CY, BEZEL_RADIUS, 0, 2 * PI);
-  cairo_set_source(cr, ring);
-  cairo_fill(cr);
-  cairo_pattern_destroy(ring);
-  cairo_pattern_t* shine =
-      cairo_pattern_create_linear(CX - BEZEL_RADIUS, CY - BEZEL_RADIUS, CX + BEZEL_RADIUS, CY + BEZEL_RADIUS);
-  cairo_pattern_add_color_stop_rgb(shine, 0.0, 0.62, 0.62, 0.64);
-  cairo_pattern_add_color_stop_rgb(shine, 0.5, 0.24, 0.24, 0.26);
-  cairo_pattern_add_color_stop_rgb(shine, 1.0, 0.08, 0.08, 0.09);
-  cairo_set_source(cr, shine);
-  cairo_set_line_width(cr, 1.6);
-  cairo_arc(cr, CX, CY, BEZEL_RADIUS - 1.2, 0, 2 * PI);
-  cairo_stroke(cr);
-  cairo_pattern_destroy(shine);
-  cairo_pattern_t* lip =
-      cairo_pattern_create_linear(CX - FACE_RADIUS, CY - FACE_RADIUS, CX + FACE_RADIUS, CY + FACE_RADIUS);
-  cairo_pattern_add_color_stop_rgb(lip, 0.0, 0.05, 0.05, 0.05);
-  cairo_pattern_add_color_stop_rgb(lip, 1.0, 0.30, 0.30, 0.32);
-  cairo_set_source(cr, lip);
-  cairo_set_line_width(cr, 1.4);
-  cairo_arc(cr, CX, CY, FACE_RADIUS + 1.0, 0, 2 * PI);
-  cairo_stroke(cr);
-  cairo_pattern_destroy(lip);
-  disc(cr, CX, CY, FACE_RADIUS, FACE);
-}
-
-// A slotted mounting screw.
-void screw(cairo_t* cr, double x, double y, double r, double slot_angle) {
-  cairo_new_path(cr);
-  cairo_pattern_t* head = cairo_pattern_create_radial(x - r * 0.35, y - r * 0.35, r * 0.1, x, y, r);
-  cairo_pattern_add_color_stop_rgb(head, 0.0, 0.72, 0.72, 0.74);
-  cairo_pattern_add_color_stop_rgb(head, 1.0, 0.25, 0.25, 0.27);
-  cairo_arc(cr, x, y, r, 0, 2 * PI);
-  cairo_set_source(cr, head);
-  cairo_fill_preserve(cr);
-  cairo_pattern_destroy(head);
-  painter::rgb(cr, 20, 20, 22);
-  cairo_set_line_width(cr, 0.8);
-  cairo_stroke(cr);
-  painter::rgb(cr, 28, 28, 30);
-  cairo_set_line_width(cr, 1.6);
-  cairo_move_to(cr, x - r * 0.8 * std::cos(slot_angle), y - r * 0.8 * std::sin(slot_angle));
-  cairo_line_to(cr, x + r * 0.8 * std::cos(slot_angle), y + r * 0.8 * std::sin(slot_angle));
-  cairo_stroke(cr);
-}
+// The bezel ring, lit from the upper left, and the lip round the face, lit from the lower right.
+const painter::BezelShades BEZEL{
+    {{0.0, 12 / 255.0, 12 / 255.0, 13 / 255.0}, {0.7, 24 / 255.0, 24 / 255.0, 26 / 255.0},
+     {1.0, 36 / 255.0, 36 / 255.0, 39 / 255.0}},
+    {{0.0, 0.62, 0.62, 0.64}, {0.5, 0.24, 0.24, 0.26}, {1.0, 0.08, 0.08, 0.09}},
+    {{0.0, 0.05, 0.05, 0.05}, {1.0, 0.30, 0.30, 0.32}},
+};
 
 // The decision-height knob, centred under its two click areas: a knurled grey knob with a
 // white triangular index mark at the top.
@@ -231,7 +170,8 @@ void lamp(cairo_t* cr, double x, double y, Colour glass, bool lit) {
 void paint_dial(const std::string& path) {
   Canvas canvas(302, 302);
   cairo_t* cr = canvas.cr();
-  bezel_and_face(cr);
+  painter::bezel_and_face(cr, CX, CY, BEZEL_RADIUS, FACE_RADIUS, BEZEL, FACE);
+  // Three corner screws: the knob takes the lower left corner.
   screw(cr, 16, 16, 8, 0.6);
   screw(cr, 286, 16, 8, -0.4);
   screw(cr, 286, 286, 8, 0.2);

@@ -1,0 +1,54 @@
+// The parts the round instruments' pictures share: a colour type, plain discs, radial marks,
+// the bezel round a face, and the slotted mounting screws.
+#pragma once
+
+#include <cairo.h>
+
+#include <vector>
+
+#include "painter.h"
+
+namespace painter {
+
+// A colour of 8-bit components.
+struct Colour {
+  int r, g, b;
+  // As 0xRRGGBB, the form Canvas::pixel reads back.
+  unsigned packed() const { return unsigned(r) << 16 | unsigned(g) << 8 | unsigned(b); }
+};
+
+// Sets the source colour.
+void set(cairo_t* cr, Colour c, double alpha = 1.0);
+
+// A filled disc.
+void disc(cairo_t* cr, double x, double y, double r, Colour c);
+
+// A straight mark along the ray from (cx, cy) at `angle` (radians clockwise from pointing
+// right), from radius r_in to r_out, with square-cut ends.
+void radial_mark(cairo_t* cr, double cx, double cy, double angle, double r_in, double r_out, double width,
+                 Colour c);
+
+// One stop of a gradient: its offset and its colour's components, each from 0 to 1.
+struct ColourStop {
+  double offset, r, g, b;
+};
+
+// How a bezel is shaded: its ring from the face's edge out to its own; the light rim just inside
+// its outer edge, from the upper left to the lower right; and the lip just outside the face,
+// where the glass meets the bezel, likewise (no stops: no lip).
+struct BezelShades {
+  std::vector<ColourStop> ring, rim, lip;
+};
+
+// A round instrument's bezel of outer radius r_bezel about (cx, cy), and the face of radius
+// r_face inside it, in the colour `face`.
+void bezel_and_face(cairo_t* cr, double cx, double cy, double r_bezel, double r_face, const BezelShades& shades,
+                    Colour face);
+
+// A slotted mounting screw of radius r, its slot at `slot_angle`.
+void screw(cairo_t* cr, double x, double y, double r, double slot_angle);
+
+// Four screws, one in each corner of a square picture, `inset` pixels in from both edges.
+void corner_screws(Canvas& canvas, double inset, double r);
+
+}  // namespace painter
