@@ -7,7 +7,6 @@
 // halfway between its neighbours, in angle and in reach, seen from the needle's pivot. Every
 // tick points at the pivot.
 #include <cmath>
-#include <stdexcept>
 #include <string>
 
 #include "../../gauges/older/flap_indicator_table.h"
@@ -17,9 +16,11 @@
 namespace {
 
 using painter::Canvas;
+using painter::at;
 using painter::Colour;
 using painter::disc;
 using painter::Face;
+using painter::is_mark;
 using painter::PI;
 using painter::set;
 
@@ -32,12 +33,8 @@ constexpr Colour NEEDLE_LINE{170, 170, 174};
 
 // Fails the painting when a measured place of a picture is not what the gauge relies on.
 void expect(bool ok, const std::string& picture, const std::string& what) {
-  if (!ok) throw std::runtime_error("painter: KWMT_FLAPS1_RIGHT " + picture + ": " + what);
+  painter::expect(ok, "KWMT_FLAPS1_RIGHT", picture, what);
 }
-
-std::string at(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
-
-bool is_mark(unsigned rgb) { return (rgb >> 16 & 0xFF) >= 160 && (rgb >> 8 & 0xFF) >= 160 && (rgb & 0xFF) >= 160; }
 
 // The dial's circle, in its own pixels.
 constexpr double CX = 151.5;

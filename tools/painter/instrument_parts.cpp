@@ -1,6 +1,7 @@
 #include "instrument_parts.h"
 
 #include <cmath>
+#include <stdexcept>
 
 namespace painter {
 
@@ -88,5 +89,13 @@ void corner_screws(Canvas& canvas, double inset, double r) {
   screw(cr, inset, far, r, 1.9);
   screw(cr, far, far, r, 0.2);
 }
+
+void expect(bool ok, const std::string& plugin, const std::string& picture, const std::string& what) {
+  if (!ok) throw std::runtime_error("painter: " + plugin + " " + picture + ": " + what);
+}
+
+std::string at(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
+
+bool is_mark(unsigned rgb) { return (rgb >> 16 & 0xFF) >= 160 && (rgb >> 8 & 0xFF) >= 160 && (rgb & 0xFF) >= 160; }
 
 }  // namespace painter

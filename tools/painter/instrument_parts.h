@@ -1,9 +1,11 @@
 // The parts the round instruments' pictures share: a colour type, plain discs, radial marks,
-// the bezel round a face, and the slotted mounting screws.
+// the bezel round a face and the slotted mounting screws; and the checks of a picture's
+// measured places.
 #pragma once
 
 #include <cairo.h>
 
+#include <string>
 #include <vector>
 
 #include "painter.h"
@@ -50,5 +52,13 @@ void screw(cairo_t* cr, double x, double y, double r, double slot_angle);
 
 // Four screws, one in each corner of a square picture, `inset` pixels in from both edges.
 void corner_screws(Canvas& canvas, double inset, double r);
+
+// Fails the painting when `ok` is false: a place of plug-in `plugin`'s picture `picture` is not
+// what the gauge relies on, as `what` says.
+void expect(bool ok, const std::string& plugin, const std::string& picture, const std::string& what);
+// A pixel's place as "x,y", for those messages.
+std::string at(int x, int y);
+// A mark's white: every channel bright.
+bool is_mark(unsigned rgb);
 
 }  // namespace painter

@@ -6,7 +6,6 @@
 // seen from the dial centre, and the marks between two points are spread by linear
 // interpolation of the angle in the height. So every table point lies on a painted tick.
 #include <cmath>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,9 +17,11 @@
 namespace {
 
 using painter::Canvas;
+using painter::at;
 using painter::Colour;
 using painter::disc;
 using painter::Face;
+using painter::is_mark;
 using painter::PI;
 using painter::screw;
 using painter::set;
@@ -34,13 +35,8 @@ constexpr Colour POINTER_YELLOW{250, 204, 20};
 
 // Fails the painting when a measured place of a picture is not what the gauge relies on.
 void expect(bool ok, const std::string& picture, const std::string& what) {
-  if (!ok) throw std::runtime_error("painter: vq_radalt " + picture + ": " + what);
+  painter::expect(ok, "vq_radalt", picture, what);
 }
-
-std::string at(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
-
-// A mark's white: every channel bright.
-bool is_mark(unsigned rgb) { return (rgb >> 16 & 0xFF) >= 160 && (rgb >> 8 & 0xFF) >= 160 && (rgb & 0xFF) >= 160; }
 
 // The dial centre, at its pixel's centre: both needles turn about it.
 constexpr double CX = RADALT_CENTRE_X + 0.5;
