@@ -107,6 +107,12 @@ void rgb(cairo_t* cr, int r, int g, int b, double alpha) {
   cairo_set_source_rgba(cr, r / 255.0, g / 255.0, b / 255.0, alpha);
 }
 
+void fill_with(cairo_t* cr, cairo_pattern_t* p, bool preserve) {
+  cairo_set_source(cr, p);
+  preserve ? cairo_fill_preserve(cr) : cairo_fill(cr);
+  cairo_pattern_destroy(p);
+}
+
 void text_centred(cairo_t* cr, const std::string& text, double x, double y, double size, Face face) {
   cairo_set_font_face(cr, font(face));
   cairo_set_font_size(cr, size);

@@ -8,35 +8,27 @@
 // inclusive): each part is drawn a little larger than its box and clipped to it, so that its
 // edge pixels are solid and no anti-aliasing bleeds past, and the extents are measured after
 // painting. The unlit lenses lie inside their housings; they are found by their colour.
-#include <algorithm>
 #include <cmath>
-#include <functional>
-#include <initializer_list>
-#include <stdexcept>
 #include <string>
 
+#include "lever_parts.h"
 #include "painter.h"
 
 namespace {
 
+using painter::Box;
 using painter::Canvas;
+using painter::clip_to;
+using painter::expect_extent;
+using painter::fill_with;
+using painter::linear;
+using painter::PI;
+using painter::radial;
 using painter::rgb;
+using painter::rounded_rectangle;
+using painter::Stop;
+using painter::whole;
 
-constexpr double PI = 3.14159265358979323846;
-
-// Columns x0..x1 and rows y0..y1, inclusive.
-struct Box {
-  int x0, y0, x1, y1;
-  bool operator==(const Box&) const = default;
-};
-
-std::string text(Box b) {
-  return "columns " + std::to_string(b.x0) + "-" + std::to_string(b.x1) + ", rows " + std::to_string(b.y0) + "-" +
-         std::to_string(b.y1);
-}
-
-using PixelTest = std::function<bool(unsigned rgb)>;
-bool drawn(unsigned p) { return p != 0; }
 // A pixel whose red (or green) exceeds both other components clearly: an unlit lens's glass.
 bool reddish(unsigned p) {
   const int r = p >> 16, g = (p >> 8) & 0xFF, b = p & 0xFF;
@@ -45,36 +37,6 @@ bool reddish(unsigned p) {
 bool greenish(unsigned p) {
   const int r = p >> 16, g = (p >> 8) & 0xFF, b = p & 0xFF;
   return g > r + 24 && g > b + 24;
-}
-
-// The bounding box of the pixels inside `region` that pass `test`; x0 > x1 when there are none.
-Box extent(const Canvas& c, Box region, const PixelTest& test = drawn) {
-  region = {std::max(region.x0, 0), std::max(region.y0, 0), std::min(region.x1, c.width() - 1),
-            std::min(region.y1, c.height() - 1)};
-  Box e{region.x1 + 1, region.y1 + 1, region.x0 - 1, region.y0 - 1};
-  for (int y = region.y0; y <= region.y1; ++y)
-    for (int x = region.x0; x <= region.x1; ++x)
-      if (test(c.pixel(x, y))) {
-        e.x0 = std::min(e.x0, x), e.x1 = std::max(e.x1, x);
-        e.y0 = std::min(e.y0, y), e.y1 = std::max(e.y1, y);
-      }
-  return e;
-}
-
-// Fails the painting when the part found inside `region` does not have exactly the extent `want`.
-void expect_extent(const Canvas& c, const std::string& part, Box region, Box want, const PixelTest& test = drawn) {
-  const Box got = extent(c, region, test);
-  if (!(got == want))
-    throw std::runtime_error("painter: " + part + " is drawn over " + text(got) + ", not " + text(want));
-}
-
-Box whole(const Canvas& c) { return {0, 0, c.width() - 1, c.height() - 1}; }
-
-// Limits drawing to the box until the matching cairo_restore.
-void clip_to(cairo_t* cr, Box b) {
-  cairo_save(cr);
-  cairo_rectangle(cr, b.x0, b.y0, b.x1 - b.x0 + 1, b.y1 - b.y0 + 1);
-  cairo_clip(cr);
 }
 
 // An ellipse filling the box, half a pixel past its edges so that the middle of each edge is
@@ -88,37 +50,6 @@ void box_ellipse(cairo_t* cr, Box b, double shrink = 0) {
   cairo_new_sub_path(cr);
   cairo_arc(cr, 0, 0, 1, 0, 2 * PI);
   cairo_restore(cr);
-}
-
-void rounded_rectangle(cairo_t* cr, double x, double y, double w, double h, double r) {
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x + w - r, y + r, r, -PI / 2, 0);
-  cairo_arc(cr, x + w - r, y + h - r, r, 0, PI / 2);
-  cairo_arc(cr, x + r, y + h - r, r, PI / 2, PI);
-  cairo_arc(cr, x + r, y + r, r, PI, 3 * PI / 2);
-  cairo_close_path(cr);
-}
-
-struct Stop {
-  double offset;
-  int r, g, b;
-};
-cairo_pattern_t* linear(double x0, double y0, double x1, double y1, std::initializer_list<Stop> stops) {
-  cairo_pattern_t* p = cairo_pattern_create_linear(x0, y0, x1, y1);
-  for (const Stop& s : stops) cairo_pattern_add_color_stop_rgb(p, s.offset, s.r / 255.0, s.g / 255.0, s.b / 255.0);
-  return p;
-}
-cairo_pattern_t* radial(double fx, double fy, double r0, double cx, double cy, double r1,
-                        std::initializer_list<Stop> stops) {
-  cairo_pattern_t* p = cairo_pattern_create_radial(fx, fy, r0, cx, cy, r1);
-  for (const Stop& s : stops) cairo_pattern_add_color_stop_rgb(p, s.offset, s.r / 255.0, s.g / 255.0, s.b / 255.0);
-  return p;
-}
-// Fills the current path with the pattern and releases it.
-void fill_with(cairo_t* cr, cairo_pattern_t* p, bool preserve = false) {
-  cairo_set_source(cr, p);
-  preserve ? cairo_fill_preserve(cr) : cairo_fill(cr);
-  cairo_pattern_destroy(p);
 }
 
 // ================================================================ gear lever
@@ -323,21 +254,6 @@ constexpr Box FLAP_SLOT{17, 8, 32, 103};
 constexpr Box FLAP_STEM{23, 10, 39, 27};
 constexpr Box FLAP_PLATE{7, 28, 78, 70};
 
-// The lever's track: a narrow upright slot closed at both ends, a light rim round a dark plate
-// and the dark opening, like the engine levers' slots.
-void flap_slot(cairo_t* cr) {
-  const Box b = FLAP_SLOT;
-  clip_to(cr, b);
-  const double x = b.x0 - 0.5, y = b.y0 - 0.5, w = b.x1 - b.x0 + 2, h = b.y1 - b.y0 + 2;
-  rounded_rectangle(cr, x, y, w, h, 5);
-  fill_with(cr, linear(x, y, x + w, y + h, {{0, 196, 198, 202}, {1, 118, 120, 126}}));
-  rounded_rectangle(cr, x + 2, y + 2, w - 4, h - 4, 3.5);
-  fill_with(cr, linear(x, 0, x + w, 0, {{0, 52, 53, 57}, {0.5, 70, 71, 76}, {1, 46, 47, 51}}));
-  rounded_rectangle(cr, x + w / 2 - 2.5, y + 6, 5, h - 12, 2.5);
-  fill_with(cr, linear(x + w / 2 - 2.5, 0, x + w / 2 + 2.5, 0, {{0, 6, 6, 7}, {1, 26, 26, 29}}));
-  cairo_restore(cr);
-}
-
 // The handle: a short bluish-grey stem, leaning right, on a dark plate slanted the same way,
 // with a white outline and the white label FLAPS.
 void flap_handle(Canvas& c) {
@@ -400,7 +316,8 @@ void paint_flap(const std::string& root) {
   const std::string dir = painter::plugin_dir(root, "kx4g_flap");
   const int w = 81, h = 109;
   Canvas bg(w, h);
-  flap_slot(bg.cr());
+  // The lever's track: a narrow upright slot closed at both ends, like the throttle's.
+  painter::straight_slot(bg.cr(), FLAP_SLOT);
   expect_extent(bg, "flap slot", whole(bg), FLAP_SLOT);
   bg.write_bmp(dir + "/background.bmp");
   Canvas handle(w, h);

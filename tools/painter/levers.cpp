@@ -3,101 +3,28 @@
 // Every drawn part has a fixed extent (columns and rows, inclusive). Each part is drawn a
 // little larger than its extent and clipped to it, so that its edge pixels are solid and no
 // anti-aliasing bleeds past; after painting, the extents are measured and checked.
-#include <algorithm>
 #include <cmath>
-#include <stdexcept>
 #include <string>
 
+#include "lever_parts.h"
 #include "painter.h"
 
 namespace {
 
+using painter::Box;
 using painter::Canvas;
+using painter::clip_to;
+using painter::expect_extent;
+using painter::fill_with;
+using painter::linear;
 using painter::rgb;
-
-// Columns x0..x1 and rows y0..y1, inclusive.
-struct Box {
-  int x0, y0, x1, y1;
-  bool operator==(const Box&) const = default;
-};
-
-std::string text(Box b) {
-  return "columns " + std::to_string(b.x0) + "-" + std::to_string(b.x1) + ", rows " + std::to_string(b.y0) + "-" +
-         std::to_string(b.y1);
-}
-
-// The bounding box of the non-black pixels inside `region`; x0 > x1 when there are none.
-Box drawn_extent(const Canvas& c, Box region) {
-  region = {std::max(region.x0, 0), std::max(region.y0, 0), std::min(region.x1, c.width() - 1),
-            std::min(region.y1, c.height() - 1)};
-  Box e{region.x1 + 1, region.y1 + 1, region.x0 - 1, region.y0 - 1};
-  for (int y = region.y0; y <= region.y1; ++y)
-    for (int x = region.x0; x <= region.x1; ++x)
-      if (c.pixel(x, y)) {
-        e.x0 = std::min(e.x0, x), e.x1 = std::max(e.x1, x);
-        e.y0 = std::min(e.y0, y), e.y1 = std::max(e.y1, y);
-      }
-  return e;
-}
-
-// Fails the painting when the part drawn inside `region` does not have exactly the extent `want`.
-void expect_extent(const Canvas& c, const std::string& picture, Box region, Box want) {
-  Box got = drawn_extent(c, region);
-  if (!(got == want))
-    throw std::runtime_error("painter: " + picture + " is drawn over " + text(got) + ", not " + text(want));
-}
-
-Box whole(const Canvas& c) { return {0, 0, c.width() - 1, c.height() - 1}; }
-
-// Limits drawing to the box until the matching cairo_restore.
-void clip_to(cairo_t* cr, Box b) {
-  cairo_save(cr);
-  cairo_rectangle(cr, b.x0, b.y0, b.x1 - b.x0 + 1, b.y1 - b.y0 + 1);
-  cairo_clip(cr);
-}
-
-void rounded_rectangle(cairo_t* cr, double x, double y, double w, double h, double r) {
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-  cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-  cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-  cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-  cairo_close_path(cr);
-}
-
-// A linear gradient from (x0, y0) to (x1, y1) through the given stops {offset, r, g, b}.
-struct Stop {
-  double offset;
-  int r, g, b;
-};
-void fill_gradient(cairo_t* cr, double x0, double y0, double x1, double y1, std::initializer_list<Stop> stops,
-                   bool preserve = false) {
-  cairo_pattern_t* p = cairo_pattern_create_linear(x0, y0, x1, y1);
-  for (const Stop& s : stops) cairo_pattern_add_color_stop_rgb(p, s.offset, s.r / 255.0, s.g / 255.0, s.b / 255.0);
-  cairo_set_source(cr, p);
-  preserve ? cairo_fill_preserve(cr) : cairo_fill(cr);
-  cairo_pattern_destroy(p);
-}
+using painter::RIM_DARK;
+using painter::RIM_LIGHT;
+using painter::rounded_rectangle;
+using painter::straight_slot;
+using painter::whole;
 
 // ---------------------------------------------------------------- slots
-
-// The slot colours: a light rim round a dark grey plate, with the dark opening the shaft runs in.
-constexpr Stop RIM_LIGHT{0, 196, 198, 202};
-constexpr Stop RIM_DARK{1, 118, 120, 126};
-
-// A straight upright slot filling the box.
-void straight_slot(cairo_t* cr, Box b) {
-  clip_to(cr, b);
-  const double x = b.x0 - 0.5, y = b.y0 - 0.5, w = b.x1 - b.x0 + 2, h = b.y1 - b.y0 + 2;
-  rounded_rectangle(cr, x, y, w, h, 5);
-  fill_gradient(cr, x, y, x + w, y + h, {RIM_LIGHT, RIM_DARK});
-  rounded_rectangle(cr, x + 2, y + 2, w - 4, h - 4, 3.5);
-  fill_gradient(cr, x, 0, x + w, 0, {{0, 52, 53, 57}, {0.5, 70, 71, 76}, {1, 46, 47, 51}});
-  // The opening, with a shadow on its left wall.
-  rounded_rectangle(cr, x + w / 2 - 2.5, y + 6, 5, h - 12, 2.5);
-  fill_gradient(cr, x + w / 2 - 2.5, 0, x + w / 2 + 2.5, 0, {{0, 6, 6, 7}, {1, 26, 26, 29}});
-  cairo_restore(cr);
-}
 
 // A slot that bows gently sideways: both ends at the left edge of the box when `bow_right`, the
 // middle touching its right edge (mirrored otherwise). It is a wide stroke along a curve.
@@ -120,9 +47,7 @@ void curved_slot(cairo_t* cr, Box b, bool bow_right) {
   // Rim, lit from the upper left.
   centre_line(0);
   cairo_set_line_width(cr, width);
-  cairo_pattern_t* rim = cairo_pattern_create_linear(b.x0, b.y0, b.x1, b.y1);
-  cairo_pattern_add_color_stop_rgb(rim, 0, RIM_LIGHT.r / 255.0, RIM_LIGHT.g / 255.0, RIM_LIGHT.b / 255.0);
-  cairo_pattern_add_color_stop_rgb(rim, 1, RIM_DARK.r / 255.0, RIM_DARK.g / 255.0, RIM_DARK.b / 255.0);
+  cairo_pattern_t* rim = linear(b.x0, b.y0, b.x1, b.y1, {RIM_LIGHT, RIM_DARK});
   cairo_set_source(cr, rim);
   cairo_stroke(cr);
   cairo_pattern_destroy(rim);
@@ -153,8 +78,8 @@ void shaft(cairo_t* cr, double x0, double y0, double x1, double y1, double width
   const double mx = (x0 + x1) / 2, my = (y0 + y1) / 2;
   // Across the rod from its lit side (upper left) to its shadowed side.
   const double sx = nx > 0 || (nx == 0 && ny < 0) ? 1 : -1;
-  fill_gradient(cr, mx - sx * nx, my - sx * ny, mx + sx * nx, my + sx * ny,
-                {{0, 92, 94, 98}, {0.35, 196, 198, 202}, {0.6, 150, 152, 157}, {1, 70, 72, 76}});
+  fill_with(cr, linear(mx - sx * nx, my - sx * ny, mx + sx * nx, my + sx * ny,
+                       {{0, 92, 94, 98}, {0.35, 196, 198, 202}, {0.6, 150, 152, 157}, {1, 70, 72, 76}}));
 }
 
 // ---------------------------------------------------------------- throttle knob
@@ -173,7 +98,7 @@ void throttle_lever(Canvas& c, int dx) {
   const double x = knob.x0 - 0.5, y = knob.y0 - 0.5, w = 27, h = 79;
   // Body: a rounded oblong shaded from its lit left side.
   rounded_rectangle(cr, x, y, w, h, 9);
-  fill_gradient(cr, x, 0, x + w, 0, {{0, 92, 10, 12}, {0.3, 150, 22, 24}, {0.75, 104, 12, 14}, {1, 52, 4, 6}});
+  fill_with(cr, linear(x, 0, x + w, 0, {{0, 92, 10, 12}, {0.3, 150, 22, 24}, {0.75, 104, 12, 14}, {1, 52, 4, 6}}));
   // Grip grooves across the face.
   for (int i = 0; i < 5; ++i) {
     const double gy = 40.5 + 6 * i;
@@ -186,7 +111,7 @@ void throttle_lever(Canvas& c, int dx) {
   }
   // The light highlight down the upper left of the knob.
   rounded_rectangle(cr, x + 5, y + 5, 5, 30, 2.5);
-  fill_gradient(cr, 0, y + 5, 0, y + 35, {{0, 255, 214, 208}, {1, 176, 60, 60}});
+  fill_with(cr, linear(0, y + 5, 0, y + 35, {{0, 255, 214, 208}, {1, 176, 60, 60}}));
   // Darker rim.
   rounded_rectangle(cr, x + 0.75, y + 0.75, w - 1.5, h - 1.5, 8.25);
   cairo_set_line_width(cr, 1.5);
@@ -208,7 +133,7 @@ void prop_lever(Canvas& c) {
   clip_to(cr, {3, 3, 68, 140});
   shaft(cr, 30, 58, 61.5, 126, 11);
   cairo_rectangle(cr, 58, 124, 11, 18);
-  fill_gradient(cr, 58, 0, 69, 0, {{0, 92, 94, 98}, {0.35, 196, 198, 202}, {0.6, 150, 152, 157}, {1, 70, 72, 76}});
+  fill_with(cr, linear(58, 0, 69, 0, {{0, 92, 94, 98}, {0.35, 196, 198, 202}, {0.6, 150, 152, 157}, {1, 70, 72, 76}}));
   // A collar where the shaft bends into the slot.
   cairo_rectangle(cr, 57, 121, 12, 4);
   rgb(cr, 52, 53, 57);
@@ -220,7 +145,7 @@ void prop_lever(Canvas& c) {
   const double x = knob.x0 - 0.5, y = knob.y0 - 0.5, w = 54, h = 68;
   // Body, shaded top to bottom.
   rounded_rectangle(cr, x, y, w, h, 12);
-  fill_gradient(cr, 0, y, 0, y + h, {{0, 70, 120, 214}, {0.45, 34, 78, 176}, {1, 14, 34, 92}});
+  fill_with(cr, linear(0, y, 0, y + h, {{0, 70, 120, 214}, {0.45, 34, 78, 176}, {1, 14, 34, 92}}));
   // The ridged grip: upright ridges across the face, each lit on its left.
   for (int i = 0; i < 11; ++i) {
     const double rx = x + 5 + 4 * i;
@@ -267,7 +192,7 @@ void mixture_lever(Canvas& c) {
   clip_to(cr, {0, 0, 53, 137});
   shaft(cr, 30, 50, 4.5, 118, 8);
   cairo_rectangle(cr, 0, 116, 8, 23);
-  fill_gradient(cr, 0, 0, 8, 0, {{0, 92, 94, 98}, {0.35, 196, 198, 202}, {0.6, 150, 152, 157}, {1, 70, 72, 76}});
+  fill_with(cr, linear(0, 0, 8, 0, {{0, 92, 94, 98}, {0.35, 196, 198, 202}, {0.6, 150, 152, 157}, {1, 70, 72, 76}}));
   cairo_rectangle(cr, 0, 113, 9, 4);
   rgb(cr, 52, 53, 57);
   cairo_fill(cr);
@@ -283,9 +208,10 @@ void mixture_lever(Canvas& c) {
   cairo_line_to(cr, x + w, y + h - 8);
   cairo_curve_to(cr, x + 3 * w / 4, y + h + 2.5, x + w / 4, y + h + 2.5, x, y + h - 8);
   cairo_close_path(cr);
-  fill_gradient(cr, 0, y, 0, y + h,
-                {{0, 96, 12, 12}, {0.22, 214, 46, 40}, {0.5, 178, 28, 26}, {0.85, 110, 14, 14}, {1, 64, 6, 8}},
-                true);
+  fill_with(cr,
+            linear(0, y, 0, y + h,
+                   {{0, 96, 12, 12}, {0.22, 214, 46, 40}, {0.5, 178, 28, 26}, {0.85, 110, 14, 14}, {1, 64, 6, 8}}),
+            true);
   // The drum's ends darken towards its left and right faces.
   cairo_clip(cr);
   cairo_pattern_t* ends = cairo_pattern_create_linear(x, 0, x + w, 0);

@@ -50,6 +50,8 @@ class Canvas {
 
 // Sets the source colour from 8-bit components.
 void rgb(cairo_t* cr, int r, int g, int b, double alpha = 1.0);
+// Fills the current path with the pattern (keeping the path when `preserve`) and releases it.
+void fill_with(cairo_t* cr, cairo_pattern_t* p, bool preserve = false);
 // Draws text centred on x, y (its ink box's centre) in the given face and size.
 void text_centred(cairo_t* cr, const std::string& text, double x, double y, double size, Face face = Face::sans_bold);
 

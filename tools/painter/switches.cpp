@@ -11,8 +11,8 @@ namespace {
 
 using painter::Canvas;
 using painter::Face;
-
-constexpr double PI = 3.14159265358979323846;
+using painter::fill_with;
+using painter::PI;
 
 // ------------------------------------------------------------------ panel marks
 
@@ -33,12 +33,6 @@ cairo_pattern_t* chrome_ramp(double x0, double y0, double x1, double y1, double 
   cairo_pattern_add_color_stop_rgb(p, 0.70, c(150), c(154), c(162));
   cairo_pattern_add_color_stop_rgb(p, 1.00, c(214), c(218), c(224));
   return p;
-}
-
-void fill_with(cairo_t* cr, cairo_pattern_t* p) {
-  cairo_set_source(cr, p);
-  cairo_fill(cr);
-  cairo_pattern_destroy(p);
 }
 
 void hexagon_path(cairo_t* cr, double cx, double cy, double r) {
