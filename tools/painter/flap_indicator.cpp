@@ -19,7 +19,6 @@ using painter::Canvas;
 using painter::at;
 using painter::Colour;
 using painter::disc;
-using painter::Face;
 using painter::is_mark;
 using painter::PI;
 using painter::set;
@@ -70,9 +69,7 @@ void paint_tick(cairo_t* cr, const Tick& t) {
   painter::radial_mark(cr, PX, PY, t.angle, r_in, t.reach, t.width, t.colour);
   if (*t.numeral) {
     double r = r_in - 16;
-    cairo_new_path(cr);
-    set(cr, MARK_WHITE);
-    painter::text_centred(cr, t.numeral, PX + r * std::cos(t.angle), PY + r * std::sin(t.angle), 17, Face::sans_bold);
+    painter::radial_label(cr, t.numeral, PX, PY, t.angle, r, 17, MARK_WHITE);
   }
 }
 
@@ -110,15 +107,9 @@ void paint_dial(const std::string& path) {
 
   // The needle's boss: a dark cap with a light rim, under the needle's rounded base.
   disc(cr, PX, PY, 17, Colour{24, 24, 26});
-  cairo_new_path(cr);
-  painter::rgb(cr, 96, 96, 100);
-  cairo_set_line_width(cr, 1.2);
-  cairo_arc(cr, PX, PY, 16.4, 0, 2 * PI);
-  cairo_stroke(cr);
+  painter::ring(cr, PX, PY, 16.4, 1.2, Colour{96, 96, 100});
 
-  cairo_new_path(cr);
-  set(cr, CAPTION_GREY);
-  painter::text_centred(cr, "VOLETS", 47, 152, 13, Face::sans_bold);
+  painter::label(cr, "VOLETS", 47, 152, 13, CAPTION_GREY);
 
   // Each table point is its tick's outermost painted pixel: marked, with face just beyond.
   for (const TablePoint& p : FLAP_TABLE) {

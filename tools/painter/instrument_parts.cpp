@@ -14,6 +14,20 @@ void disc(cairo_t* cr, double x, double y, double r, Colour c) {
   cairo_fill(cr);
 }
 
+void ring(cairo_t* cr, double x, double y, double r, double width, Colour c) {
+  cairo_new_path(cr);
+  set(cr, c);
+  cairo_set_line_width(cr, width);
+  cairo_arc(cr, x, y, r, 0, 2 * PI);
+  cairo_stroke(cr);
+}
+
+void label(cairo_t* cr, const std::string& text, double x, double y, double size, Colour c, Face face) {
+  cairo_new_path(cr);
+  set(cr, c);
+  text_centred(cr, text, x, y, size, face);
+}
+
 void radial_mark(cairo_t* cr, double cx, double cy, double angle, double r_in, double r_out, double width,
                  Colour c) {
   cairo_new_path(cr);
@@ -23,6 +37,11 @@ void radial_mark(cairo_t* cr, double cx, double cy, double angle, double r_in, d
   cairo_move_to(cr, cx + r_in * std::cos(angle), cy + r_in * std::sin(angle));
   cairo_line_to(cr, cx + r_out * std::cos(angle), cy + r_out * std::sin(angle));
   cairo_stroke(cr);
+}
+
+void radial_label(cairo_t* cr, const std::string& text, double cx, double cy, double angle, double r, double size,
+                  Colour c) {
+  label(cr, text, cx + r * std::cos(angle), cy + r * std::sin(angle), size, c);
 }
 
 namespace {

@@ -1,5 +1,5 @@
-// The parts the round instruments' pictures share: a colour type, plain discs, radial marks,
-// the bezel round a face and the slotted mounting screws; and the checks of a picture's
+// The parts the round instruments' pictures share: a colour type, discs and rings, text and
+// radial marks, the bezel round a face and the slotted mounting screws; and the checks of a picture's
 // measured places.
 #pragma once
 
@@ -24,11 +24,21 @@ void set(cairo_t* cr, Colour c, double alpha = 1.0);
 
 // A filled disc.
 void disc(cairo_t* cr, double x, double y, double r, Colour c);
+// A circle of radius r stroked `width` wide.
+void ring(cairo_t* cr, double x, double y, double r, double width, Colour c);
+
+// Text in the colour, its ink box centred on (x, y).
+void label(cairo_t* cr, const std::string& text, double x, double y, double size, Colour c,
+           Face face = Face::sans_bold);
 
 // A straight mark along the ray from (cx, cy) at `angle` (radians clockwise from pointing
 // right), from radius r_in to r_out, with square-cut ends.
 void radial_mark(cairo_t* cr, double cx, double cy, double angle, double r_in, double r_out, double width,
                  Colour c);
+
+// Text in the colour, centred on the point at radius r along the ray from (cx, cy) at `angle`.
+void radial_label(cairo_t* cr, const std::string& text, double cx, double cy, double angle, double r, double size,
+                  Colour c);
 
 // One stop of a gradient: its offset and its colour's components, each from 0 to 1.
 struct ColourStop {

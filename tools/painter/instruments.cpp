@@ -22,7 +22,6 @@ namespace {
 
 using painter::Canvas;
 using painter::Colour;
-using painter::corner_screws;
 using painter::disc;
 using painter::Face;
 using painter::PI;
@@ -41,7 +40,7 @@ constexpr Colour LEGEND{215, 215, 210};
 constexpr Colour HUB_DARK{44, 44, 50};
 constexpr Colour GREY_EDGE{150, 150, 150};
 
-// ------------------------------------------------------------------ face, bezel, screws
+// ------------------------------------------------------------------ dial, bezel, screws
 
 // The bezel: a near-black ring, a little lighter toward its outer edge; a thin light rim,
 // brightest at the upper left, fading toward the lower right; an inner lip where the glass meets
@@ -53,9 +52,24 @@ const painter::BezelShades BEZEL{
     {{0.0, 0.05, 0.05, 0.06}, {1.0, 0.30, 0.30, 0.33}},
 };
 
-// A round instrument: black bezel ring with a light edge toward the upper left, and the face.
-void instrument_face(Canvas& canvas, double cx, double cy, double r_outer, double r_face, Colour face) {
-  painter::bezel_and_face(canvas.cr(), cx, cy, r_outer, r_face, BEZEL, face);
+// The dials' two sizes: the square picture's side, the bezel's and the face's radius, the face
+// colour, and the corner screws' inset and radius.
+struct DialSize {
+  int side;
+  double r_bezel, r_face;
+  Colour face;
+  double screw_inset, screw_radius;
+};
+// The dual manifold-pressure, cylinder-head, airspeed and engine dials.
+constexpr DialSize NAVY_DIAL{258, 127, 113, FACE_NAVY, 14, 7};
+// The ammeter and the voltmeter.
+constexpr DialSize SLATE_DIAL{302, 149, 133, FACE_SLATE, 16, 8};
+
+// A round instrument on a picture of the dial's side: black bezel ring with a light edge toward
+// the upper left and the face, about (cx, cy), and a screw in each corner.
+void dial(Canvas& canvas, const DialSize& d, double cx, double cy) {
+  painter::bezel_and_face(canvas.cr(), cx, cy, d.r_bezel, d.r_face, BEZEL, d.face);
+  corner_screws(canvas, d.screw_inset, d.screw_radius);
 }
 
 // ------------------------------------------------------------------ scales
@@ -102,15 +116,11 @@ void band(cairo_t* cr, const Scale& s, double u_from, double u_to, double r_in, 
 // Upright numeral centred at reading u, radius r.
 void numeral(cairo_t* cr, const Scale& s, double u, double r, const std::string& text, double size,
              Colour c = MARK_WHITE) {
-  cairo_new_path(cr);
-  set(cr, c);
-  painter::text_centred(cr, text, s.x(u, r), s.y(u, r), size, Face::sans_bold);
+  painter::radial_label(cr, text, s.cx, s.cy, s.angle(u), r, size, c);
 }
 
 void legend(cairo_t* cr, const std::string& text, double x, double y, double size, Face face = Face::sans_bold) {
-  cairo_new_path(cr);
-  set(cr, LEGEND);
-  painter::text_centred(cr, text, x, y, size, face);
+  painter::label(cr, text, x, y, size, LEGEND, face);
 }
 
 std::string number(double u) {
@@ -159,15 +169,10 @@ void hub_needle(const std::string& path, int width, int height, const NeedlePlac
     cairo_line_to(cr, lx - 12, py + 3.2);
     cairo_close_path(cr);
     cairo_fill(cr);
-    set(cr, FACE_NAVY);
-    painter::text_centred(cr, letter, lx, py, 12, Face::sans_bold);
+    painter::label(cr, letter, lx, py, 12, FACE_NAVY);
   }
   disc(cr, px, py, 7.6, HUB_DARK);
-  cairo_new_path(cr);
-  painter::rgb(cr, 90, 90, 98);
-  cairo_set_line_width(cr, 1.0);
-  cairo_arc(cr, px, py, 7.0, 0, 2 * PI);
-  cairo_stroke(cr);
+  painter::ring(cr, px, py, 7.0, 1.0, Colour{90, 90, 98});
   disc(cr, px, py, 2.2, Colour{120, 120, 128});
   canvas.write_bmp(path);
 }
@@ -178,10 +183,9 @@ std::string dir(const std::string& root, const char* plugin) { return painter::p
 
 void paint_dual_mp(const std::string& root) {
   const std::string out = dir(root, "kx4g_dual_MP");
-  Canvas canvas(258, 258);
+  Canvas canvas(NAVY_DIAL.side, NAVY_DIAL.side);
   cairo_t* cr = canvas.cr();
-  instrument_face(canvas, 128.5, 128.5, 127, 113, FACE_NAVY);
-  corner_screws(canvas, 14, 7);
+  dial(canvas, NAVY_DIAL, 128.5, 128.5);
   // Laid out from the right needle's table; the left one's points are a pixel away.
   Scale s(right_mp_place);
   band(cr, s, 18, 35.5, 101, 106, ARC_GREEN);
@@ -203,10 +207,9 @@ void paint_dual_mp(const std::string& root) {
 
 void paint_cyl_temp(const std::string& root) {
   const std::string out = dir(root, "kx4g_cyl_temp");
-  Canvas canvas(258, 258);
+  Canvas canvas(NAVY_DIAL.side, NAVY_DIAL.side);
   cairo_t* cr = canvas.cr();
-  instrument_face(canvas, 128.5, 128.5, 127, 113, FACE_NAVY);
-  corner_screws(canvas, 14, 7);
+  dial(canvas, NAVY_DIAL, 128.5, 128.5);
   for (const NeedlePlace* place : {&left_cht_place, &right_cht_place}) {
     Scale s(*place);
     // The table points lie on the 0 and 6 marks; the long marks span both points' radii.
@@ -234,11 +237,7 @@ void paint_cyl_temp(const std::string& root) {
   Canvas needle(92, 11);
   cairo_t* n = needle.cr();
   blade(n, 12, 92, 6.0, 2.0, 0.9, NEEDLE_WHITE);
-  cairo_new_path(n);
-  set(n, HUB_DARK);
-  cairo_set_line_width(n, 2.2);
-  cairo_arc(n, 4.0, 6.0, 2.9, 0, 2 * PI);
-  cairo_stroke(n);
+  painter::ring(n, 4.0, 6.0, 2.9, 2.2, HUB_DARK);
   for (int y = 5; y <= 6; ++y)
     for (int x = 3; x <= 4; ++x) needle.set_pixel(x, y, 0xD8D8D8);
   needle.write_bmp(out + "/cht_needle.bmp");
@@ -246,11 +245,10 @@ void paint_cyl_temp(const std::string& root) {
 
 void paint_airspeed(const std::string& root) {
   const std::string out = dir(root, "kx4_airspeed");
-  Canvas canvas(258, 258);
+  Canvas canvas(NAVY_DIAL.side, NAVY_DIAL.side);
   cairo_t* cr = canvas.cr();
   Scale s(airspeed_place);
-  instrument_face(canvas, s.cx, s.cy, 127, 113, FACE_NAVY);
-  corner_screws(canvas, 14, 7);
+  dial(canvas, NAVY_DIAL, s.cx, s.cy);
   // Entry 0 (30 knots) lies in the unpainted gap between the 260 and 40 marks.
   band(cr, s, 75, 195, 100, 105, ARC_GREEN);
   band(cr, s, 195, 240, 100, 105, ARC_YELLOW);
@@ -269,10 +267,9 @@ void paint_airspeed(const std::string& root) {
 
 // The engine gauges' dial and needles, written into one plug-in's folder.
 void paint_combo(const std::string& out) {
-  Canvas canvas(258, 258);
+  Canvas canvas(NAVY_DIAL.side, NAVY_DIAL.side);
   cairo_t* cr = canvas.cr();
-  instrument_face(canvas, 128.5, 128.5, 127, 113, FACE_NAVY);
-  corner_screws(canvas, 14, 7);
+  dial(canvas, NAVY_DIAL, 128.5, 128.5);
 
   // Oil temperature, over the top.
   Scale t(oil_temp_place);
@@ -344,11 +341,10 @@ void paint_combo(const std::string& out) {
 
 void paint_amps(const std::string& root) {
   const std::string out = dir(root, "kx4g_amps_1");
-  Canvas canvas(302, 302);
+  Canvas canvas(SLATE_DIAL.side, SLATE_DIAL.side);
   cairo_t* cr = canvas.cr();
   Scale s(amps_place);
-  instrument_face(canvas, s.cx, s.cy, 149, 133, FACE_SLATE);
-  corner_screws(canvas, 16, 8);
+  dial(canvas, SLATE_DIAL, s.cx, s.cy);
   for (int u = 0; u <= 100; u += 5) {
     if (u % 25 == 0) tick(cr, s, u, 80, 98, 2.8);
     else tick(cr, s, u, 89, 98, 1.8);
@@ -373,11 +369,10 @@ void paint_amps(const std::string& root) {
 
 void paint_volts(const std::string& root) {
   const std::string out = dir(root, "kx4g_volts");
-  Canvas canvas(302, 302);
+  Canvas canvas(SLATE_DIAL.side, SLATE_DIAL.side);
   cairo_t* cr = canvas.cr();
   Scale s(volts_place);
-  instrument_face(canvas, s.cx, s.cy, 149, 133, FACE_SLATE);
-  corner_screws(canvas, 16, 8);
+  dial(canvas, SLATE_DIAL, s.cx, s.cy);
   for (int u = 0; u <= 30; u += 2) {
     bool major = u % 10 == 0;
     tick(cr, s, u, major ? 76 : 80, 94, major ? 3.6 : 1.8, u == 24 ? LINE_RED : MARK_WHITE);
@@ -399,8 +394,7 @@ void paint_volts(const std::string& root) {
   cairo_close_path(n);
   cairo_fill(n);
   blade(n, base, 115, py, 4.5, 1.0, NEEDLE_WHITE);
-  needle.set_pixel(volts_place.offset_x, volts_place.offset_y,
-                   FACE_SLATE.packed());
+  needle.set_pixel(volts_place.offset_x, volts_place.offset_y, FACE_SLATE.packed());
   needle.write_bmp(out + "/volts_needle.bmp");
 }
 

@@ -20,7 +20,6 @@ using painter::Canvas;
 using painter::at;
 using painter::Colour;
 using painter::disc;
-using painter::Face;
 using painter::is_mark;
 using painter::PI;
 using painter::screw;
@@ -132,9 +131,7 @@ void knob(cairo_t* cr) {
 }
 
 void legend(cairo_t* cr, const std::string& text, double x, double y, double size) {
-  cairo_new_path(cr);
-  set(cr, LEGEND);
-  painter::text_centred(cr, text, x, y, size, Face::sans_bold);
+  painter::label(cr, text, x, y, size, LEGEND);
 }
 
 // The two-line legend at the left, inside the mask's sector: painted alike on dial and mask.
@@ -156,9 +153,7 @@ void lamp(cairo_t* cr, double x, double y, Colour glass, bool lit) {
   cairo_set_source(cr, p);
   cairo_fill(cr);
   cairo_pattern_destroy(p);
-  cairo_new_path(cr);
-  set(cr, FACE);
-  painter::text_centred(cr, "DH", x + c, y + c, 11, Face::sans_bold);
+  painter::label(cr, "DH", x + c, y + c, 11, FACE);
 }
 
 // ------------------------------------------------------------------ pictures
@@ -181,11 +176,7 @@ void paint_dial(const std::string& path) {
   }
   // Numerals in hundreds of feet; 25 would stand under the mask, where the needles rest.
   for (int feet : {0, 100, 200, 300, 400, 500, 1000, 1500, 2000}) {
-    double t = scale_angle(feet);
-    cairo_new_path(cr);
-    set(cr, MARK_WHITE);
-    painter::text_centred(cr, std::to_string(feet / 100), CX + 94 * std::cos(t), CY + 94 * std::sin(t), 18,
-                          Face::sans_bold);
+    painter::radial_label(cr, std::to_string(feet / 100), CX, CY, scale_angle(feet), 94, 18, MARK_WHITE);
   }
   radar_alt_legend(cr);
   legend(cr, "X 100 FEET", CX, 200, 11);
