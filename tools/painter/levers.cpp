@@ -66,6 +66,11 @@ void curved_slot(cairo_t* cr, Box b, bool bow_right) {
 
 // ---------------------------------------------------------------- shafts
 
+// The shafts' shading, across a rod from its lit side at (x0, y0) to its shadowed side at (x1, y1).
+cairo_pattern_t* rod(double x0, double y0, double x1, double y1) {
+  return linear(x0, y0, x1, y1, {{0, 92, 94, 98}, {0.35, 196, 198, 202}, {0.6, 150, 152, 157}, {1, 70, 72, 76}});
+}
+
 // A grey shaft between two points, `width` wide, shaded round like a rod.
 void shaft(cairo_t* cr, double x0, double y0, double x1, double y1, double width) {
   const double dx = x1 - x0, dy = y1 - y0, len = std::hypot(dx, dy);
@@ -78,8 +83,26 @@ void shaft(cairo_t* cr, double x0, double y0, double x1, double y1, double width
   const double mx = (x0 + x1) / 2, my = (y0 + y1) / 2;
   // Across the rod from its lit side (upper left) to its shadowed side.
   const double sx = nx > 0 || (nx == 0 && ny < 0) ? 1 : -1;
-  fill_with(cr, linear(mx - sx * nx, my - sx * ny, mx + sx * nx, my + sx * ny,
-                       {{0, 92, 94, 98}, {0.35, 196, 198, 202}, {0.6, 150, 152, 157}, {1, 70, 72, 76}}));
+  fill_with(cr, rod(mx - sx * nx, my - sx * ny, mx + sx * nx, my + sx * ny));
+}
+
+// A rectangle: left edge, top edge, width and height.
+struct Rect {
+  double x, y, w, h;
+};
+
+// A shaft that slants from (x0, y0) to (x1, y1), `width` wide, then runs straight down into the
+// slot as the upright `end`, with a dark collar where it bends; all of it clipped to `clip`.
+void bent_shaft(cairo_t* cr, Box clip, double x0, double y0, double x1, double y1, double width, Rect end,
+                Rect collar) {
+  clip_to(cr, clip);
+  shaft(cr, x0, y0, x1, y1, width);
+  cairo_rectangle(cr, end.x, end.y, end.w, end.h);
+  fill_with(cr, rod(end.x, 0, end.x + end.w, 0));
+  cairo_rectangle(cr, collar.x, collar.y, collar.w, collar.h);
+  rgb(cr, 52, 53, 57);
+  cairo_fill(cr);
+  cairo_restore(cr);
 }
 
 // ---------------------------------------------------------------- throttle knob
@@ -130,15 +153,7 @@ void throttle_lever(Canvas& c, int dx) {
 void prop_lever(Canvas& c) {
   cairo_t* cr = c.cr();
   // Shaft: slanting from under the knob, then straight down into the slot for the last rows.
-  clip_to(cr, {3, 3, 68, 140});
-  shaft(cr, 30, 58, 61.5, 126, 11);
-  cairo_rectangle(cr, 58, 124, 11, 18);
-  fill_with(cr, linear(58, 0, 69, 0, {{0, 92, 94, 98}, {0.35, 196, 198, 202}, {0.6, 150, 152, 157}, {1, 70, 72, 76}}));
-  // A collar where the shaft bends into the slot.
-  cairo_rectangle(cr, 57, 121, 12, 4);
-  rgb(cr, 52, 53, 57);
-  cairo_fill(cr);
-  cairo_restore(cr);
+  bent_shaft(cr, {3, 3, 68, 140}, 30, 58, 61.5, 126, 11, {58, 124, 11, 18}, {57, 121, 12, 4});
 
   const Box knob{3, 3, 55, 69};
   clip_to(cr, knob);
@@ -189,14 +204,7 @@ void chevron(cairo_t* cr, double cx, double tip_y, double half_width, double dep
 // 0-7 in row 137.
 void mixture_lever(Canvas& c) {
   cairo_t* cr = c.cr();
-  clip_to(cr, {0, 0, 53, 137});
-  shaft(cr, 30, 50, 4.5, 118, 8);
-  cairo_rectangle(cr, 0, 116, 8, 23);
-  fill_with(cr, linear(0, 0, 8, 0, {{0, 92, 94, 98}, {0.35, 196, 198, 202}, {0.6, 150, 152, 157}, {1, 70, 72, 76}}));
-  cairo_rectangle(cr, 0, 113, 9, 4);
-  rgb(cr, 52, 53, 57);
-  cairo_fill(cr);
-  cairo_restore(cr);
+  bent_shaft(cr, {0, 0, 53, 137}, 30, 50, 4.5, 118, 8, {0, 116, 8, 23}, {0, 113, 9, 4});
 
   const Box knob{6, 0, 53, 58};
   clip_to(cr, knob);
