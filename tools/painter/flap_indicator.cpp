@@ -15,8 +15,8 @@
 
 namespace {
 
-using painter::Canvas;
 using painter::at;
+using painter::Canvas;
 using painter::Colour;
 using painter::disc;
 using painter::is_mark;
@@ -31,9 +31,7 @@ constexpr Colour NEEDLE_WHITE{250, 250, 248};
 constexpr Colour NEEDLE_LINE{170, 170, 174};
 
 // Fails the painting when a measured place of a picture is not what the gauge relies on.
-void expect(bool ok, const std::string& picture, const std::string& what) {
-  painter::expect(ok, "KWMT_FLAPS1_RIGHT", picture, what);
-}
+constexpr painter::PlaceCheck expect{"KWMT_FLAPS1_RIGHT"};
 
 // The dial's circle, in its own pixels.
 constexpr double CX = 151.5;

@@ -109,8 +109,8 @@ void corner_screws(Canvas& canvas, double inset, double r) {
   screw(cr, far, far, r, 0.2);
 }
 
-void expect(bool ok, const std::string& plugin, const std::string& picture, const std::string& what) {
-  if (!ok) throw std::runtime_error("painter: " + plugin + " " + picture + ": " + what);
+void PlaceCheck::operator()(bool ok, const std::string& picture, const std::string& what) const {
+  if (!ok) throw std::runtime_error(std::string("painter: ") + plugin + " " + picture + ": " + what);
 }
 
 std::string at(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }

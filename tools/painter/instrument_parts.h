@@ -63,9 +63,13 @@ void screw(cairo_t* cr, double x, double y, double r, double slot_angle);
 // Four screws, one in each corner of a square picture, `inset` pixels in from both edges.
 void corner_screws(Canvas& canvas, double inset, double r);
 
-// Fails the painting when `ok` is false: a place of plug-in `plugin`'s picture `picture` is not
-// what the gauge relies on, as `what` says.
-void expect(bool ok, const std::string& plugin, const std::string& picture, const std::string& what);
+// The checks of one plug-in's pictures: expect(ok, picture, what) fails the painting when `ok`
+// is false, that is when a measured place of the plug-in's picture `picture` is not what the
+// gauge relies on, as `what` says.
+struct PlaceCheck {
+  const char* plugin;
+  void operator()(bool ok, const std::string& picture, const std::string& what) const;
+};
 // A pixel's place as "x,y", for those messages.
 std::string at(int x, int y);
 // A mark's white: every channel bright.

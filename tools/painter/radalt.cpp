@@ -16,8 +16,8 @@
 
 namespace {
 
-using painter::Canvas;
 using painter::at;
+using painter::Canvas;
 using painter::Colour;
 using painter::disc;
 using painter::is_mark;
@@ -33,9 +33,7 @@ constexpr Colour LAMP_LIT{255, 214, 24};
 constexpr Colour POINTER_YELLOW{250, 204, 20};
 
 // Fails the painting when a measured place of a picture is not what the gauge relies on.
-void expect(bool ok, const std::string& picture, const std::string& what) {
-  painter::expect(ok, "vq_radalt", picture, what);
-}
+constexpr painter::PlaceCheck expect{"vq_radalt"};
 
 // The dial centre, at its pixel's centre: both needles turn about it.
 constexpr double CX = RADALT_CENTRE_X + 0.5;
