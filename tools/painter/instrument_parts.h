@@ -1,6 +1,6 @@
 // The parts the round instruments' pictures share: a colour type, discs and rings, text and
-// radial marks, the bezel round a face and the slotted mounting screws; and the checks of a picture's
-// measured places.
+// radial marks, the bezel round a face and the slotted mounting screws; and the checks of a
+// picture's measured places.
 #pragma once
 
 #include <cairo.h>
