@@ -28,6 +28,7 @@ struct Runner {
     }
     std::string wrote;
     if (t.wrote) wrote = ", wrote variable " + std::to_string(t.wrote->variable) + " = " + number(t.wrote->value);
+    if (t.bound) wrote = ", variable " + std::to_string(*t.bound);
     std::printf("  %s(%s) -> %s%s\n", t.entry.c_str(), args.c_str(), hex(t.result).c_str(), wrote.c_str());
     if (key_event)
       std::printf("  key event %u (%s) value %d\n", t.arguments[0], hex(t.arguments[0]).c_str(),
@@ -99,7 +100,20 @@ struct Runner {
     std::printf("render %s: %d x %d\n", file.c_str(), image.width, image.height);
   }
 
+  // A fault found during the action (an area list a version-610 gauge handed over) ends the
+  // run; every host entry called before it is printed first.
   void run(const Action& a) {
+    try {
+      perform(a);
+    } catch (const host::LoadError&) {
+      flush();
+      std::fflush(stdout);
+      throw;
+    }
+    std::fflush(stdout);
+  }
+
+  void perform(const Action& a) {
     switch (a.kind) {
       case Action::set:
         session.set_variable(a.id, a.number);
@@ -127,7 +141,6 @@ struct Runner {
       }
       case Action::render: render(a.text); break;
     }
-    std::fflush(stdout);
   }
 };
 
