@@ -59,10 +59,16 @@ struct Runner {
   }
 
   void phase(host::Phase p, uint32_t argument) {
-    uint32_t r = session.call(p, argument);
-    std::printf("phase %s", host::phase_name(p));
-    if (host::phase_info(p).takes_argument) std::printf("(%s)", hex(argument).c_str());
-    std::printf(" -> %s\n", hex(r).c_str());
+    std::string name = std::string("phase ") + host::phase_name(p);
+    if (host::phase_info(p).takes_argument) name.append("(").append(hex(argument)).append(")");
+    uint32_t r;
+    try {
+      r = session.call(p, argument);
+    } catch (const host::LoadError&) {
+      std::printf("%s: a host entry found a fault\n", name.c_str());
+      throw;
+    }
+    std::printf("%s -> %s\n", name.c_str(), hex(r).c_str());
     flush();
   }
 
