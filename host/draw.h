@@ -43,8 +43,7 @@ using PictureSource = std::function<const Bitmap&(uint32_t id)>;
 
 // Draws the element tree over the root's picture, which is drawn whole at its position and
 // sets the canvas size (from 0,0 to the picture's far corner); other pictures leave their pure
-// black pixels undrawn. `states` runs parallel to
-// `elements`.
+// black pixels undrawn. `states` runs parallel to `elements`.
 Image draw_gauge(std::span<const Element> elements, std::span<const ElementState> states,
                  const PictureSource& picture);
 

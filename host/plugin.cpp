@@ -1,4 +1,4 @@
-// Loading a plug-in through the Windows loader, and reading its bitmap resources.
+// Loading a plug-in through the Windows loader, and reading its bitmap and version resources.
 #include "plugin.h"
 
 #include <cstring>

@@ -1,5 +1,5 @@
 // A plug-in file loaded through the Windows loader, its records checked before any of its code
-// runs, and its bitmap resources.
+// runs, and its bitmap and version resources.
 #pragma once
 
 #include <windows.h>

@@ -81,8 +81,11 @@ struct Entries {
     session().append_key_event(id, value);
     return trace(fire_key_event, {id, static_cast<uint32_t>(value)});
   }
+  // The trace names the record's variable when the record lies inside the plug-in.
   static uint32_t GAUGE_CALL bind_variable(BoundVariable* variable) {
-    return trace(bind_variable, {word(variable)}, {}, variable->id);
+    std::optional<uint32_t> id;
+    if (session().plugin_.contains(variable, sizeof *variable)) id = variable->id;
+    return trace(bind_variable, {word(variable)}, {}, id);
   }
   static uint32_t GAUGE_CALL refresh_variable(BoundVariable* variable) {
     VariableWrite write{variable->id, session().variable(variable->id)};
