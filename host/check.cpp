@@ -15,13 +15,14 @@ constexpr size_t MAX_CHILDREN = 64;
 constexpr size_t MAX_FAILURES = 32;
 constexpr size_t MAX_MOUSE_AREAS = 64;
 constexpr size_t MAX_NAME = 64;
+constexpr uint32_t MAX_TABLE_COUNT = 32;
 
 [[noreturn]] void fail(const std::string& message) { throw LoadError(message); }
 
 std::string address(const void* p) { return hex(word(p)); }
 
 // Every interface version our host loads.
-const InterfaceVersion* const INTERFACES[] = {&INTERFACE_800};
+const InterfaceVersion* const INTERFACES[] = {&INTERFACE_800, &INTERFACE_610};
 
 // "0x800" for one interface, "0x800 or 0x0" for two.
 template <typename Format>
@@ -106,6 +107,15 @@ void RecordCheck::callback(const void* p, const std::string& field, const std::s
   if (!contains(p, 1)) fail(field + ": " + address(p) + " points outside the module (element " + where + ")");
 }
 
+void RecordCheck::needle_table(const NonlinearityEntry* table, uint32_t count, const std::string& record,
+                               const std::string& where) const {
+  if (count < 1 || count > MAX_TABLE_COUNT)
+    fail(record + ".table_count: " + std::to_string(count) + ", expected 1 to " + std::to_string(MAX_TABLE_COUNT) +
+         " (element " + where + ")");
+  if (table == nullptr || !contains(table, count * sizeof(NonlinearityEntry)))
+    fail(record + ".table: " + address(table) + " does not lie inside the module (element " + where + ")");
+}
+
 void RecordCheck::name(const char* s) const {
   if (s == nullptr) fail("GaugeHeader.name: 0, expected a gauge name");
   if (!contains(s, 1)) fail("GaugeHeader.name: " + address(s) + " points outside the module");
@@ -147,8 +157,11 @@ void RecordCheck::element(Walk& walk, ElementHeader* e, int depth, const std::st
   inside(e, sizeof(ElementHeader), "ElementHeader (element " + where + ")", "the element lies outside the module");
   size_t size = walk.layouts.record_size(e->kind);
   const ElementKindInfo* kind = element_kind(e->kind);
-  if (size == 0 || kind == nullptr)
+  if (kind == nullptr)
     fail("ElementHeader.kind: " + std::to_string(e->kind) + " is no known element kind (element " + where + ")");
+  if (size == 0)
+    fail("ElementHeader.kind: " + std::to_string(e->kind) + " (" + kind->name + ") is no element kind of version " +
+         walk.layouts.version + " (element " + where + ")");
   inside(e, size, std::string(kind->record) + " (element " + where + ")", "the record runs outside the module");
   if (e->gauge != walk.header)
     fail("ElementHeader.gauge: " + address(e->gauge) + ", expected the gauge header " + address(walk.header) +
@@ -191,6 +204,7 @@ void RecordCheck::failure_list(const FailureEntry* f, const std::string& where) 
 }
 
 void RecordCheck::mouse_list(const MouseArea* list, const std::string& field) const {
+  pointer(list, sizeof(MouseArea), field);
   int depth = 0;
   for (size_t i = 0;; ++i) {
     if (i == MAX_MOUSE_AREAS)
@@ -215,6 +229,21 @@ void RecordCheck::mouse_list(const MouseArea* list, const std::string& field) co
     if (area_has_box(a->kind) && handler != nullptr && !contains(handler, 1))
       fail("MouseArea.pointer_handler: " + address(handler) + " points outside the module" + where);
   }
+}
+
+namespace {
+
+BOOL CALLBACK add_language(HMODULE, LPCSTR, LPCSTR, WORD language, LONG_PTR param) {
+  reinterpret_cast<std::vector<uint16_t>*>(param)->push_back(language);
+  return TRUE;
+}
+
+}  // namespace
+
+std::vector<uint16_t> RecordCheck::bitmap_languages(uint32_t id) const {
+  std::vector<uint16_t> out;
+  EnumResourceLanguagesA(module_, RT_BITMAP, MAKEINTRESOURCEA(id), add_language, reinterpret_cast<LONG_PTR>(&out));
+  return out;
 }
 
 }  // namespace host

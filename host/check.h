@@ -19,6 +19,7 @@ class RecordCheck;
 
 // How one interface version lays out its element records.
 struct ElementLayouts {
+  const char* version;  // "800", as load errors name the interface
   // The size of a record of this kind; 0 for a kind the interface does not have.
   size_t (*record_size)(uint32_t kind);
   // Checks the fields of the record's own kind (the record lies inside the module) and fills
@@ -31,15 +32,18 @@ struct InterfaceVersion {
   const char* name;          // "800"
   uint32_t linkage_version;  // Linkage.version beside a header of this version
   uint32_t header_version;   // GaugeHeader.version
-  size_t header_size;        // bytes of its GaugeHeader
+  size_t header_size;        // bytes of its GaugeHeader: exactly these are read
+  bool areas_in_header;      // the header names the area list; otherwise the gauge hands it to
+                             // the host at install (mouse_areas_add) and takes it back at kill
   // Checks the header (known to lie inside the module) and every record it reaches, and
   // fills in the gauge: routines, service callback, area list, pictures' language, elements.
   void (*load)(RecordCheck& check, void* header, LoadedGauge& gauge);
 };
 
-// The version-800 loader path (check_v800.cpp). check.cpp lists every loader path; a
-// plug-in's Linkage.version picks one.
+// The loader paths of version 800 (check_v800.cpp) and version 610 (check_v610.cpp).
+// check.cpp lists every loader path; a plug-in's Linkage.version picks one.
 extern const InterfaceVersion INTERFACE_800;
+extern const InterfaceVersion INTERFACE_610;
 
 // Checks the exported records, picks the interface that Linkage names and checks the gauge
 // through it. Throws LoadError naming the record and field at fault.
@@ -61,6 +65,10 @@ class RecordCheck {
   void routine(const void* p, const std::string& field) const;
   // An element's callback; `where` names the element ("root.0").
   void callback(const void* p, const std::string& field, const std::string& where) const;
+  // A needle's table: 1 to MAX_TABLE_COUNT entries inside the module; `record` names the
+  // needle's record ("NeedleElement").
+  void needle_table(const NonlinearityEntry* table, uint32_t count, const std::string& record,
+                    const std::string& where) const;
 
   // GaugeHeader.name: a NUL-terminated printable ASCII name inside the module.
   void name(const char* name) const;
@@ -71,9 +79,13 @@ class RecordCheck {
   // lists. Appends each element's view to `out`, depth first.
   void element_tree(ElementHeader* root, const void* header, const ElementLayouts& layouts,
                     std::vector<Element>& out);
-  // A mouse-area list: known kinds, balanced groups, ended by AREA_LIST_END, handlers inside
-  // the module. `field` names where the list came from ("GaugeHeader.mouse_areas").
+  // A mouse-area list: not 0, inside the module, known kinds, balanced groups, ended by
+  // AREA_LIST_END, handlers inside the module. `field` names where the list came from
+  // ("GaugeHeader.mouse_areas").
   void mouse_list(const MouseArea* list, const std::string& field) const;
+  // The resource languages bitmap `id` is stored in, in resource order; empty when there is no
+  // such bitmap.
+  std::vector<uint16_t> bitmap_languages(uint32_t id) const;
 
  private:
   struct Walk;

@@ -8,8 +8,6 @@ namespace host {
 
 namespace {
 
-constexpr uint32_t MAX_TABLE_COUNT = 32;
-
 size_t record_size(uint32_t kind) {
   switch (kind) {
     case KIND_STATIC_IMAGE: return sizeof(v800::StaticImageElement);
@@ -32,12 +30,7 @@ ValueReader element_value(const char* label, BoundVariable& variable, ValueCallb
 
 void read_needle(const RecordCheck& check, v800::NeedleElement* n, const std::string& where, Element& out) {
   std::string record = out.kind->record;
-  if (n->table_count < 1 || n->table_count > MAX_TABLE_COUNT)
-    throw LoadError(record + ".table_count: " + std::to_string(n->table_count) + ", expected 1 to " +
-                    std::to_string(MAX_TABLE_COUNT) + " (element " + where + ")");
-  if (n->table == nullptr || !check.contains(n->table, n->table_count * sizeof(NonlinearityEntry)))
-    throw LoadError(record + ".table: " + hex(word(n->table)) + " does not lie inside the module (element " + where +
-                    ")");
+  check.needle_table(n->table, n->table_count, record, where);
   check.callback(routine_address(n->value_callback), record + ".value_callback", where);
   out.variables = {&n->variable, nullptr};
   out.value = element_value("value callback", n->variable, n->value_callback);
@@ -74,7 +67,7 @@ void read_element(const RecordCheck& check, ElementHeader* e, const std::string&
   }
 }
 
-constexpr ElementLayouts LAYOUTS_800 = {record_size, read_element};
+constexpr ElementLayouts LAYOUTS_800 = {"800", record_size, read_element};
 
 void load(RecordCheck& check, void* header, LoadedGauge& gauge) {
   auto* h = static_cast<v800::GaugeHeader*>(header);
@@ -94,7 +87,6 @@ void load(RecordCheck& check, void* header, LoadedGauge& gauge) {
   ElementHeader* root = *h->root_cell;
   if (root == nullptr) throw LoadError("GaugeHeader.root_cell: the root cell holds 0, not a root element");
   check.element_tree(root, h, LAYOUTS_800, gauge.elements);
-  check.pointer(h->mouse_areas, sizeof(MouseArea), "GaugeHeader.mouse_areas");
   check.mouse_list(h->mouse_areas, "GaugeHeader.mouse_areas");
   gauge.mouse_areas = h->mouse_areas;
   gauge.picture_language = LANGUAGE_EN_US;
@@ -103,6 +95,6 @@ void load(RecordCheck& check, void* header, LoadedGauge& gauge) {
 }  // namespace
 
 extern const InterfaceVersion INTERFACE_800 = {"800", v800::LINKAGE_VERSION_800, v800::GAUGE_VERSION_800,
-                                        sizeof(v800::GaugeHeader), load};
+                                        sizeof(v800::GaugeHeader), true, load};
 
 }  // namespace host

@@ -88,6 +88,14 @@ void draw_turned(Image& canvas, const Bitmap& picture, double pivot_x, double pi
   }
 }
 
+// How far the canvas reaches past the root picture for the root's position: as far as the
+// position, up to MAX_CANVAS_MARGIN pixels; a root left of or above 0,0 adds nothing.
+constexpr int MAX_CANVAS_MARGIN = 4096;
+int canvas_margin(int32_t position) {
+  if (position <= 0) return 0;
+  return position > MAX_CANVAS_MARGIN ? MAX_CANVAS_MARGIN : position;
+}
+
 void draw_element(Image& canvas, const Element& element, const ElementState& state, const PictureSource& picture) {
   const ElementHeader* e = element.record;
   switch (e->kind) {
@@ -161,8 +169,10 @@ Image draw_gauge(std::span<const Element> elements, std::span<const ElementState
   if (elements.empty()) return canvas;
   const ElementHeader* root = elements[0].record;
   const Bitmap& background = picture(root->bitmap_id);
-  canvas.width = background.width;
-  canvas.height = background.rows();
+  // The canvas runs from gauge pixel 0,0 to the root picture's far corner: a root placed right
+  // of or below 0,0 (the flap position indicator's dial lies at 9,0) is drawn whole.
+  canvas.width = background.width + canvas_margin(root->position_x);
+  canvas.height = background.rows() + canvas_margin(root->position_y);
   canvas.rgb.assign(static_cast<size_t>(canvas.width) * canvas.height * 3, 0);
   for (size_t i = 0; i < elements.size() && i < states.size(); ++i) {
     if (!states[i].shown) continue;

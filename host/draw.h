@@ -41,9 +41,9 @@ struct ElementState {
 // A bitmap by id, in the gauge's picture language; throws LoadError when it is missing.
 using PictureSource = std::function<const Bitmap&(uint32_t id)>;
 
-// Draws the element tree over the root's picture, which sets the canvas size and is drawn
-// whole; other pictures leave their pure black pixels undrawn. `states` runs parallel to
-// `elements`.
+// Draws the element tree over the root's picture, which is drawn whole at its position and
+// sets the canvas size (from 0,0 to the picture's far corner); other pictures leave their pure
+// black pixels undrawn. `states` runs parallel to `elements`.
 Image draw_gauge(std::span<const Element> elements, std::span<const ElementState> states,
                  const PictureSource& picture);
 

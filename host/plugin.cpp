@@ -1,8 +1,11 @@
-// Loading a plug-in through the Windows loader, and reading its bitmap resources.
+// Loading a plug-in through the Windows loader, and reading its bitmap and version resources.
 #include "plugin.h"
+
+#include <cstring>
 
 #include "basics.h"
 #include "check.h"
+#include "fpu.h"
 #include "module.h"
 
 namespace host {
@@ -28,8 +31,13 @@ HMODULE load_library(const std::string& path) {
   if (attributes == INVALID_FILE_ATTRIBUTES) fail("cannot open the file: " + system_message(GetLastError()));
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) fail("not a plug-in: a folder");
   UINT old_mode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-  HMODULE module = LoadLibraryA(file.c_str());
-  DWORD error = GetLastError();
+  HMODULE module;
+  DWORD error;
+  {
+    PluginFpu fpu;  // the loader calls the plug-in's DLL entry
+    module = LoadLibraryA(file.c_str());
+    error = GetLastError();
+  }
   SetErrorMode(old_mode);
   if (module == nullptr) fail("not a plug-in: the file is no loadable DLL (" + system_message(error) + ")");
   return module;
@@ -49,6 +57,7 @@ Plugin::Plugin(const std::string& path) : path_(path) {
     if (linkage_ == nullptr) fail("not a plug-in: no exported Linkage record");
     gauge_ = check_records(module_, import_table_, linkage_);
   } catch (...) {
+    PluginFpu fpu;
     FreeLibrary(module_);
     module_ = nullptr;
     throw;
@@ -56,11 +65,16 @@ Plugin::Plugin(const std::string& path) : path_(path) {
 }
 
 Plugin::~Plugin() {
+  PluginFpu fpu;  // the loader calls the plug-in's DLL entry
   if (module_ != nullptr) FreeLibrary(module_);
 }
 
 v800::GaugeHeader* Plugin::header() const {
   return gauge_.interface_version == &INTERFACE_800 ? static_cast<v800::GaugeHeader*>(gauge_.header) : nullptr;
+}
+
+v610::GaugeHeader* Plugin::header_610() const {
+  return gauge_.interface_version == &INTERFACE_610 ? static_cast<v610::GaugeHeader*>(gauge_.header) : nullptr;
 }
 
 bool Plugin::contains(const void* address, size_t bytes) const { return module_contains(module_, address, bytes); }
@@ -125,6 +139,58 @@ std::vector<std::pair<uint32_t, uint16_t>> Plugin::bitmap_resources() const {
   ResourceList list;
   EnumResourceNamesA(module_, RT_BITMAP, list_name, reinterpret_cast<LONG_PTR>(&list));
   return list.out;
+}
+
+namespace {
+
+// The fixed part of a version resource: after the root block's three words and its key
+// "VS_VERSION_INFO" (UTF-16, with its terminating 0), aligned to 32 bits.
+constexpr size_t FIXED_INFO_AT = 40;
+constexpr wchar_t VERSION_KEY[] = L"VS_VERSION_INFO";
+
+void read_fixed_info(const uint8_t* data, size_t size, VersionResource& out) {
+  if (size < FIXED_INFO_AT + sizeof(VS_FIXEDFILEINFO)) {
+    out.error = "shorter than its fixed part";
+    return;
+  }
+  uint16_t value_length;
+  std::memcpy(&value_length, data + 2, sizeof value_length);
+  if (std::memcmp(data + 6, VERSION_KEY, sizeof VERSION_KEY) != 0) {
+    out.error = "no VS_VERSION_INFO block";
+    return;
+  }
+  VS_FIXEDFILEINFO fixed;
+  std::memcpy(&fixed, data + FIXED_INFO_AT, sizeof fixed);
+  if (value_length < sizeof fixed || fixed.dwSignature != 0xFEEF04BD) {
+    out.error = "no fixed file information";
+    return;
+  }
+  out.file_version = {HIWORD(fixed.dwFileVersionMS), LOWORD(fixed.dwFileVersionMS), HIWORD(fixed.dwFileVersionLS),
+                      LOWORD(fixed.dwFileVersionLS)};
+  out.product_version = {HIWORD(fixed.dwProductVersionMS), LOWORD(fixed.dwProductVersionMS),
+                         HIWORD(fixed.dwProductVersionLS), LOWORD(fixed.dwProductVersionLS)};
+}
+
+}  // namespace
+
+std::vector<VersionResource> Plugin::version_resources() const {
+  ResourceList list;
+  EnumResourceNamesA(module_, RT_VERSION, list_name, reinterpret_cast<LONG_PTR>(&list));
+  std::vector<VersionResource> out;
+  for (auto [id, language] : list.out) {
+    VersionResource v;
+    v.id = id;
+    v.language = language;
+    HRSRC resource = FindResourceExA(module_, RT_VERSION, MAKEINTRESOURCEA(id), language);
+    HGLOBAL loaded = resource ? LoadResource(module_, resource) : nullptr;
+    const auto* data = static_cast<const uint8_t*>(loaded ? LockResource(loaded) : nullptr);
+    if (data == nullptr)
+      v.error = "the resource cannot be read";
+    else
+      read_fixed_info(data, SizeofResource(module_, resource), v);
+    out.push_back(v);
+  }
+  return out;
 }
 
 }  // namespace host

@@ -1,9 +1,10 @@
 // A plug-in file loaded through the Windows loader, its records checked before any of its code
-// runs, and its bitmap resources.
+// runs, and its bitmap and version resources.
 #pragma once
 
 #include <windows.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -12,9 +13,19 @@
 #include "bitmap.h"
 #include "load_error.h"
 #include "loaded_gauge.h"
+#include "records/v610.h"
 #include "records/v800.h"
 
 namespace host {
+
+// A version resource of the file, as its fixed part gives it.
+struct VersionResource {
+  uint32_t id = 0;
+  uint16_t language = 0;
+  std::array<uint16_t, 4> file_version{};     // major, minor, build, revision
+  std::array<uint16_t, 4> product_version{};
+  std::string error;  // not empty when the resource holds no readable fixed part; says why
+};
 
 class Plugin {
  public:
@@ -33,13 +44,15 @@ class Plugin {
   const LoadedGauge& gauge() const { return gauge_; }
   // The version-800 gauge header; nullptr when the gauge is of another interface version.
   v800::GaugeHeader* header() const;
+  // The version-610 gauge header; nullptr when the gauge is of another interface version.
+  v610::GaugeHeader* header_610() const;
   ElementHeader* root() const { return gauge_.root(); }
   std::string gauge_name() const { return gauge_.name; }
 
   // Every element, depth first, root first, children in list order.
   std::vector<ElementHeader*> elements() const;
   // Every record of the area list the header names, through its AREA_LIST_END record; empty
-  // when the header names none.
+  // when the header names none (a version-610 gauge hands its list over at install).
   std::vector<MouseArea*> mouse_areas() const { return area_list(gauge_.mouse_areas); }
 
   // The bitmap resource `id` in the given language; throws LoadError when it is missing or broken.
@@ -48,6 +61,8 @@ class Plugin {
   Bitmap picture(uint32_t id) const { return bitmap(id, gauge_.picture_language); }
   // Every bitmap resource of the file: {id, language}.
   std::vector<std::pair<uint32_t, uint16_t>> bitmap_resources() const;
+  // Every version resource of the file, in resource order.
+  std::vector<VersionResource> version_resources() const;
 
   // Whether [address, address + bytes) lies inside the loaded module image.
   bool contains(const void* address, size_t bytes) const;

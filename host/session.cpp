@@ -7,7 +7,9 @@
 #include <stdexcept>
 
 #include "basics.h"
+#include "check.h"
 #include "draw.h"
+#include "fpu.h"
 
 namespace host {
 
@@ -27,7 +29,8 @@ const void* routine(F f) {
 struct Entries {
   static Host& session() { return *current_host; }
   template <typename F>
-  static uint32_t trace(F self, std::vector<uint32_t> arguments, std::optional<VariableWrite> wrote = {});
+  static uint32_t trace(F self, std::vector<uint32_t> arguments, std::optional<VariableWrite> wrote = {},
+                        std::optional<uint32_t> bound = {});
 
   static uint32_t GAUGE_CALL elements_query(ElementHeader* root) { return trace(elements_query, {word(root)}); }
   static uint32_t GAUGE_CALL elements_install(ElementHeader* root, uint32_t argument) {
@@ -36,7 +39,7 @@ struct Entries {
     if (root == h.gauge_.root()) {
       uint32_t index = 0;
       for (const Element& e : h.gauge_.elements) {
-        if (e.image_handle != nullptr) *e.image_handle = 0x10000 + index;
+        if (e.image_handle != nullptr) *e.image_handle = h.first_image_handle_ + index;
         ++index;
       }
     }
@@ -54,17 +57,36 @@ struct Entries {
   static uint32_t GAUGE_CALL mouse_areas_bind(MouseArea* areas, v610::GaugeHeader* gauge, uint32_t handle_plus_4) {
     return trace(mouse_areas_bind, {word(areas), word(gauge), handle_plus_4});
   }
+  // From here on the host hit-tests the list handed over (a version-610 install); a list that
+  // fails its checks is not taken.
   static uint32_t GAUGE_CALL mouse_areas_add(MouseArea* areas, v610::GaugeHeader* gauge) {
+    Host& h = session();
+    if (h.check_area_list("mouse_areas_add", areas, gauge)) h.areas_ = areas;
     return trace(mouse_areas_add, {word(areas), word(gauge)});
   }
+  // The host drops the list (a version-610 kill). Removing a list while none is held, as a kill
+  // without an install does, changes nothing; removing another list than the one held is a fault.
   static uint32_t GAUGE_CALL mouse_areas_remove(MouseArea* areas, v610::GaugeHeader* gauge) {
+    Host& h = session();
+    if (h.check_area_list("mouse_areas_remove", areas, gauge)) {
+      if (h.areas_ == areas)
+        h.areas_ = nullptr;
+      else if (h.areas_ != nullptr)
+        h.record_entry_error("mouse_areas_remove: the list " + hex(word(areas)) +
+                             " is not the one the host holds (" + hex(word(h.areas_)) + ")");
+    }
     return trace(mouse_areas_remove, {word(areas), word(gauge)});
   }
   static uint32_t GAUGE_CALL fire_key_event(uint32_t id, int32_t value) {
     session().append_key_event(id, value);
     return trace(fire_key_event, {id, static_cast<uint32_t>(value)});
   }
-  static uint32_t GAUGE_CALL bind_variable(BoundVariable* variable) { return trace(bind_variable, {word(variable)}); }
+  // The trace names the record's variable when the record lies inside the plug-in.
+  static uint32_t GAUGE_CALL bind_variable(BoundVariable* variable) {
+    std::optional<uint32_t> id;
+    if (session().plugin_.contains(variable, sizeof *variable)) id = variable->id;
+    return trace(bind_variable, {word(variable)}, {}, id);
+  }
   static uint32_t GAUGE_CALL refresh_variable(BoundVariable* variable) {
     VariableWrite write{variable->id, session().variable(variable->id)};
     variable->value = write.value;
@@ -125,11 +147,12 @@ void fill_table(HostServices& table) {
 }  // namespace
 
 template <typename F>
-uint32_t Entries::trace(F self, std::vector<uint32_t> arguments, std::optional<VariableWrite> wrote) {
+uint32_t Entries::trace(F self, std::vector<uint32_t> arguments, std::optional<VariableWrite> wrote,
+                        std::optional<uint32_t> bound) {
   const char* name = "?";
   for (const HostEntry& e : HOST_ENTRIES)
     if (e.routine == routine(self)) name = e.name;
-  return session().append_trace(name, std::move(arguments), wrote);
+  return session().append_trace(name, std::move(arguments), wrote, bound);
 }
 
 std::span<const HostEntry> host_entries() { return HOST_ENTRIES; }
@@ -149,27 +172,68 @@ Host::Host(Plugin& plugin) : plugin_(plugin), gauge_(plugin.gauge()), areas_(plu
   fill_table(services_);
   current_host = this;
   plugin_.import_table()->services = &services_;
-  plugin_.linkage()->load_routine();
+  {
+    PluginFpu fpu;
+    plugin_.linkage()->load_routine();
+  }
+  try {
+    raise_entry_error();
+  } catch (...) {
+    current_host = nullptr;
+    throw;
+  }
 }
 
 Host::~Host() {
-  unload();
+  try {
+    unload();
+  } catch (const LoadError&) {
+  }
   if (current_host == this) current_host = nullptr;
 }
 
 void Host::unload() {
   if (unloaded_) return;
   unloaded_ = true;
-  plugin_.linkage()->unload_routine();
+  {
+    PluginFpu fpu;
+    plugin_.linkage()->unload_routine();
+  }
+  raise_entry_error();
 }
 
 void Host::set_result(const std::string& entry, uint32_t result) { results_[entry] = result; }
 
-uint32_t Host::append_trace(const char* entry, std::vector<uint32_t> arguments, std::optional<VariableWrite> wrote) {
+uint32_t Host::append_trace(const char* entry, std::vector<uint32_t> arguments, std::optional<VariableWrite> wrote,
+                            std::optional<uint32_t> bound) {
   auto it = results_.find(entry);
   uint32_t result = it == results_.end() ? 0 : it->second;
-  trace_.push_back(TraceEntry{entry, std::move(arguments), result, wrote});
+  trace_.push_back(TraceEntry{entry, std::move(arguments), result, wrote, bound});
   return result;
+}
+
+void Host::record_entry_error(const std::string& message) {
+  if (!entry_error_) entry_error_ = message;
+}
+
+void Host::raise_entry_error() {
+  if (!entry_error_) return;
+  std::string message = std::move(*entry_error_);
+  entry_error_.reset();
+  throw LoadError(message);
+}
+
+bool Host::check_area_list(const char* entry, const MouseArea* areas, const void* gauge) {
+  try {
+    if (gauge != gauge_.header)
+      throw LoadError("GaugeHeader argument " + hex(word(gauge)) + ", expected the gauge's header " +
+                      hex(word(gauge_.header)));
+    RecordCheck(plugin_.module()).mouse_list(areas, "MouseArea list");
+    return true;
+  } catch (const std::exception& e) {
+    record_entry_error(std::string(entry) + ": " + e.what());
+    return false;
+  }
 }
 
 void Host::clear_trace() {
@@ -179,13 +243,25 @@ void Host::clear_trace() {
 
 uint32_t Host::call(Phase phase, uint32_t argument) {
   const void* routine = gauge_.routines[static_cast<size_t>(phase)];
-  if (phase_info(phase).takes_argument) return reinterpret_cast<PhaseRoutineArg>(routine)(argument);
-  return reinterpret_cast<PhaseRoutine>(routine)();
+  uint32_t result;
+  {
+    PluginFpu fpu;
+    if (phase_info(phase).takes_argument)
+      result = reinterpret_cast<PhaseRoutineArg>(routine)(argument);
+    else
+      result = reinterpret_cast<PhaseRoutine>(routine)();
+  }
+  raise_entry_error();
+  return result;
 }
 
 bool Host::service(uint32_t service_id) {
   if (gauge_.service_callback == nullptr) return false;
-  gauge_.service_callback(0, service_id, 0);
+  {
+    PluginFpu fpu;
+    gauge_.service_callback(0, service_id, 0);
+  }
+  raise_entry_error();
   return true;
 }
 
@@ -210,8 +286,13 @@ const Element& Host::value_element(ElementHeader* record, bool slider) const {
 double Host::read(const Element& element, const ValueReader& reader) {
   for (BoundVariable* v : element.variables)
     if (v != nullptr) v->value = variable(v->id);
-  if (reader.of_element != nullptr) return reader.of_element(element.record);
-  return reader.of_variable(reader.variable);
+  double value;
+  {
+    PluginFpu fpu;
+    value = reader.of_element != nullptr ? reader.of_element(element.record) : reader.of_variable(reader.variable);
+  }
+  raise_entry_error();
+  return value;
 }
 
 double Host::call_value_callback(ElementHeader* element) {
@@ -268,7 +349,11 @@ HandlerCall Host::call_handler(const MouseArea* area, int x, int y) {
   size_t events_before = key_events_.size();
   size_t trace_before = trace_.size();
   PointerPosition position{x, y};
-  call.result = area->pointer_handler(&position, 0);
+  {
+    PluginFpu fpu;
+    call.result = area->pointer_handler(&position, 0);
+  }
+  raise_entry_error();
   call.events.assign(key_events_.begin() + events_before, key_events_.end());
   call.trace.assign(trace_.begin() + trace_before, trace_.end());
   return call;

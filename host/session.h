@@ -29,7 +29,8 @@ struct TraceEntry {
   std::string entry;
   std::vector<uint32_t> arguments;
   uint32_t result = 0;
-  std::optional<VariableWrite> wrote;  // refresh_variable's write
+  std::optional<VariableWrite> wrote;    // refresh_variable's write
+  std::optional<uint32_t> bound;         // bind_variable's: the id in the record it was given
 };
 
 struct KeyEvent {
@@ -61,12 +62,17 @@ std::span<const HostEntry> host_entries();
 // The entry of that name; nullptr for a name that is none.
 const HostEntry* find_host_entry(const std::string& name);
 
+// Every call into plug-in code (the module routines, header routines, service callback, value
+// callbacks and pointer handlers) runs under the control word of a Windows host (fpu.h). A
+// host entry that finds a fault in what gauge code handed it (a version-610 gauge's area list)
+// does not throw through the plug-in's code: it records the fault, and the call into the
+// plug-in throws it as a LoadError once the plug-in's code has returned.
 class Host {
  public:
   // Writes the address of our service table into ImportTable.services, then calls the load
   // routine that Linkage names. Throws std::logic_error while another Host is open.
   explicit Host(Plugin& plugin);
-  // Calls the unload routine (if unload() was not called).
+  // Calls the unload routine (if unload() was not called); a fault recorded then is dropped.
   ~Host();
   Host(const Host&) = delete;
   Host& operator=(const Host&) = delete;
@@ -78,10 +84,12 @@ class Host {
   // The result our entry returns from now on (default 0), by entry name, e.g. "elements_install".
   void set_result(const std::string& entry, uint32_t result);
 
-  // Calls a header routine; install and generate pass `argument`.
+  // Calls a header routine; install and generate pass `argument`. Throws LoadError when a host
+  // entry recorded a fault during the call (a version-610 install handing over a broken area
+  // list, say); the trace keeps every entry called.
   uint32_t call(Phase phase, uint32_t argument = 0);
   // Calls the gauge's service callback with a service id (first and third words 0). False,
-  // calling nothing, when the gauge has no service callback.
+  // calling nothing, when the gauge has none (every version-610 gauge).
   bool service(uint32_t service_id);
 
   // The variable store: host variable id -> value; a variable never set reads 0.0.
@@ -96,7 +104,9 @@ class Host {
   double call_x_value_callback(ElementHeader* slider);
   double call_y_value_callback(ElementHeader* slider);
 
-  // The mouse-area list the host holds for the gauge, through its AREA_LIST_END record.
+  // The mouse-area list the host holds for the gauge, through its AREA_LIST_END record: the
+  // header's (version 800), or the one a version-610 gauge handed over with mouse_areas_add
+  // and has not taken back with mouse_areas_remove; empty while it holds none.
   std::vector<MouseArea*> mouse_areas() const { return area_list(areas_); }
   // The first area in list order whose box holds the point and which has a pointer handler.
   const MouseArea* hit(int x, int y) const;
@@ -120,7 +130,15 @@ class Host {
   friend class SessionTestHook;
 
   // Appends a call of a host entry to the trace and returns the entry's configured result.
-  uint32_t append_trace(const char* entry, std::vector<uint32_t> arguments, std::optional<VariableWrite> wrote = {});
+  uint32_t append_trace(const char* entry, std::vector<uint32_t> arguments, std::optional<VariableWrite> wrote = {},
+                        std::optional<uint32_t> bound = {});
+  // A fault a host entry found, kept (the first of a call) until the plug-in's code returns.
+  void record_entry_error(const std::string& message);
+  // Throws the recorded fault as a LoadError, if there is one, and forgets it.
+  void raise_entry_error();
+  // Whether an area list handed to `entry` passes the record checks and comes with the gauge's
+  // own header; records the fault when not.
+  bool check_area_list(const char* entry, const MouseArea* areas, const void* gauge);
   void append_key_event(uint32_t id, int32_t value) { key_events_.push_back(KeyEvent{id, value}); }
   const Element& value_element(ElementHeader* record, bool slider) const;
   double read(const Element& element, const ValueReader& reader);
@@ -130,6 +148,8 @@ class Host {
   const LoadedGauge& gauge_;
   HostServices services_{};
   MouseArea* areas_ = nullptr;
+  uint32_t first_image_handle_ = 0x10000;  // elements_install writes this + element index
+  std::optional<std::string> entry_error_;
   std::map<std::string, uint32_t> results_;
   std::map<uint32_t, double> variables_;
   std::vector<TraceEntry> trace_;
@@ -144,6 +164,9 @@ class SessionTestHook {
   static HostServices* services(Host& host) { return &host.services_; }
   // Writes `table` into the plug-in's ImportTable.services, as the host does at the start.
   static void point_plugin_at(Host& host, HostServices* table) { host.plugin_.import_table()->services = table; }
+  // The handle elements_install writes into the root image from now on; the gauge's further
+  // static images get the next values up (wrapping).
+  static void set_first_image_handle(Host& host, uint32_t handle) { host.first_image_handle_ = handle; }
   static Host* current();
 };
 

@@ -58,6 +58,13 @@ const Refusal REFUSALS[] = {
     {"test_broken_no_list_end", "GaugeHeader.mouse_areas: no AREA_LIST_END within 64 records"},
     {"test_broken_groups", "MouseArea.kind: AREA_LIST_END with 1 group(s) still open"},
     {"test_broken_area_kind", "MouseArea.kind: 7 is no known area kind (mouse area 1)"},
+    // Version 610: its header beside Linkage version 0, its two-word root cell holding a static
+    // image, no sliders or icons, a callback on every needle.
+    {"test_broken_610_version", "GaugeHeader.version: 800, expected 610"},
+    {"test_broken_610_root_cell", "GaugeHeader.root_cell: word 1 of the root cell is 0x1, expected 0"},
+    {"test_broken_610_root_kind", "ElementHeader.kind: 1 on the root element, expected 0"},
+    {"test_broken_610_slider", "ElementHeader.kind: 3 (slider) is no element kind of version 610 (element root.0)"},
+    {"test_broken_610_callback", "NeedleElement.variable_callback: 0, expected a callback (element root.0)"},
 };
 
 TEST(Loading, BrokenRecordsAreRefusedWithOneLineNamingRecordAndField) {
@@ -385,26 +392,6 @@ TEST(Session, RefreshVariableWritesTheStoredValueAndTracesIt) {
 }
 
 // ---------------------------------------------------------------- gauge_host
-
-struct Output {
-  int status;
-  std::string text;  // stdout and stderr
-};
-
-Output gauge_host(const std::string& arguments) {
-  std::string exe = host::windows_path(std::string(GAUGE_DIR) + "/../host/gauge_host.exe");
-  std::string command = "\"\"" + exe + "\" " + arguments + " 2>&1\"";
-  FILE* pipe = _popen(command.c_str(), "r");
-  if (pipe == nullptr) return {-1, "cannot start " + exe};
-  Output out{0, ""};
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.text.append(buffer, n);
-  out.status = _pclose(pipe);
-  return out;
-}
-
-std::string quoted(const std::string& path) { return "\"" + host::windows_path(path) + "\""; }
 
 TEST(Program, DescribesAndRunsAPlugin) {
   Output d = gauge_host("describe " + quoted(test_plugin_path("test_frame")));

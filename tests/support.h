@@ -1,7 +1,11 @@
-// What every test program shares: where the built plug-ins are.
+// What every test program shares: where the built plug-ins are, and running the gauge_host
+// program.
 #pragma once
 
+#include <cstdio>
 #include <string>
+
+#include "host/basics.h"
 
 // The built plug-in <name>.gau.
 inline std::string plugin_path(const std::string& name) { return std::string(GAUGE_DIR) + "/" + name + ".gau"; }
@@ -10,3 +14,26 @@ inline std::string plugin_path(const std::string& name) { return std::string(GAU
 inline std::string test_plugin_path(const std::string& name) {
   return std::string(TEST_PLUGIN_DIR) + "/" + name + ".gau";
 }
+
+// What a run of the gauge_host program printed, and its exit status.
+struct Output {
+  int status;
+  std::string text;  // stdout and stderr
+};
+
+// Runs the built gauge_host program with the arguments (a command line, quoted as need be).
+inline Output gauge_host(const std::string& arguments) {
+  std::string exe = host::windows_path(std::string(GAUGE_DIR) + "/../host/gauge_host.exe");
+  std::string command = "\"\"" + exe + "\" " + arguments + " 2>&1\"";
+  FILE* pipe = _popen(command.c_str(), "r");
+  if (pipe == nullptr) return {-1, "cannot start " + exe};
+  Output out{0, ""};
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.text.append(buffer, n);
+  out.status = _pclose(pipe);
+  return out;
+}
+
+// A path as one argument of a gauge_host command line.
+inline std::string quoted(const std::string& path) { return "\"" + host::windows_path(path) + "\""; }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/basics.h"
+#include "host/check.h"
 #include "records/v800.h"
 #include "text.h"
 
@@ -92,7 +93,7 @@ struct Describer {
     const Linkage* l = plugin.linkage();
     const host::LoadedGauge& g = plugin.gauge();
     std::printf("file: %s\n", plugin.path().c_str());
-    std::printf("gauge: %s\n", plugin.gauge_name().c_str());
+    std::printf("gauge: %s, interface version %s\n", plugin.gauge_name().c_str(), g.interface_version->name);
     std::printf("ImportTable (%s): services_id %s, services %s, end %s %s\n", offset(t).c_str(),
                 hex(t->services_id).c_str(), offset(t->services).c_str(), hex(t->end_id).c_str(),
                 offset(t->end_pointer).c_str());
@@ -106,12 +107,19 @@ struct Describer {
     for (size_t i = 0; i < host::PHASE_COUNT; ++i)
       routines.append(i ? ", " : "").append(host::PHASES[i].name).append(" ").append(offset(g.routines[i]));
     std::printf("  routines: %s\n", routines.c_str());
-    std::printf("  service_callback %s, root_cell %s, mouse_areas %s\n", routine(g.service_callback).c_str(),
-                offset(g.root_cell).c_str(), offset(g.mouse_areas).c_str());
+    std::string service = g.service_callback ? routine(g.service_callback) : std::string("none");
+    std::string areas = g.interface_version->areas_in_header ? offset(g.mouse_areas) : "handed over at install";
+    std::printf("  service_callback %s, root_cell %s, mouse_areas %s\n", service.c_str(), offset(g.root_cell).c_str(),
+                areas.c_str());
+    std::printf("  pictures in language %u\n", g.picture_language);
   }
 
   void mouse_areas() const {
-    std::printf("mouse areas:\n");
+    if (!plugin.gauge().interface_version->areas_in_header) {
+      std::printf("mouse areas: handed over at install\n");
+      return;
+    }
+    std::printf("mouse areas (from the header):\n");
     int index = 0;
     for (const MouseArea* a : plugin.mouse_areas())
       std::printf("  %d %s: box %d,%d %dx%d, cursor %d, mask %s, handler %s\n", index++, host::area_kind_name(a->kind),
@@ -132,6 +140,27 @@ struct Describer {
       }
     }
   }
+
+  static std::string version(const std::array<uint16_t, 4>& v) {
+    return std::to_string(v[0]) + "." + std::to_string(v[1]) + "." + std::to_string(v[2]) + "." +
+           std::to_string(v[3]);
+  }
+
+  void versions() const {
+    std::vector<host::VersionResource> list = plugin.version_resources();
+    if (list.empty()) {
+      std::printf("version resources: none\n");
+      return;
+    }
+    std::printf("version resources:\n");
+    for (const host::VersionResource& v : list) {
+      if (!v.error.empty())
+        std::printf("  %u language %u: %s\n", v.id, v.language, v.error.c_str());
+      else
+        std::printf("  %u language %u: file version %s, product version %s\n", v.id, v.language,
+                    version(v.file_version).c_str(), version(v.product_version).c_str());
+    }
+  }
 };
 
 }  // namespace
@@ -143,6 +172,7 @@ void describe(const host::Plugin& plugin) {
   for (const host::Element& e : plugin.gauge().elements) d.element(e);
   d.mouse_areas();
   d.bitmaps();
+  d.versions();
 }
 
 }  // namespace gauge_host

@@ -32,8 +32,9 @@ const char* DESCRIBE_HELP =
     "usage: gauge_host describe FILE.gau\n"
     "\n"
     "Prints the plug-in's records as a tree: its exported ImportTable and Linkage, the gauge\n"
-    "header with its routines (as offsets into the module), every element under its parent,\n"
-    "the mouse-area list, and the bitmap resources.\n";
+    "header with its interface version and routines (as offsets into the module), every\n"
+    "element under its parent, the mouse-area list (a version-610 gauge hands its list over\n"
+    "at install), the bitmap resources and the version resources.\n";
 
 const char* RUN_HELP =
     "usage: gauge_host run FILE.gau [ACTION...]\n"
@@ -45,7 +46,8 @@ const char* RUN_HELP =
     "  --set ID=VALUE        set host variable ID (VALUE may be nan, inf, -inf)\n"
     "  --phase NAME[=ARG]    call a header routine: query, install, initialize, update,\n"
     "                        generate, draw, kill; all = the seven in order with ARG 0\n"
-    "  --service ID          call the service callback with a service id\n"
+    "  --service ID          call the service callback with a service id (a version-610\n"
+    "                        gauge has none, and nothing is called)\n"
     "  --result ENTRY=VALUE  the result our host entry ENTRY returns from now on\n"
     "  --value               print each element's value as its value callback gives it\n"
     "  --click X,Y           click at gauge pixel X,Y\n"
@@ -106,11 +108,17 @@ int main_guarded(const std::vector<std::string>& args) {
     describe(*plugin);
     return 0;
   }
-  host::Host session(*plugin);
-  std::printf("load %s (gauge %s)\n", c.file.c_str(), plugin->gauge_name().c_str());
-  run(session, c.actions);
-  session.unload();
-  std::printf("unload\n");
+  try {
+    host::Host session(*plugin);
+    std::printf("load %s (gauge %s)\n", c.file.c_str(), plugin->gauge_name().c_str());
+    run(session, c.actions);
+    session.unload();
+    std::printf("unload\n");
+  } catch (const host::LoadError& e) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "gauge_host: %s: %s\n", c.file.c_str(), e.what());
+    return 1;
+  }
   return 0;
 }
 

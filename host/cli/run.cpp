@@ -28,6 +28,7 @@ struct Runner {
     }
     std::string wrote;
     if (t.wrote) wrote = ", wrote variable " + std::to_string(t.wrote->variable) + " = " + number(t.wrote->value);
+    if (t.bound) wrote = ", variable " + std::to_string(*t.bound);
     std::printf("  %s(%s) -> %s%s\n", t.entry.c_str(), args.c_str(), hex(t.result).c_str(), wrote.c_str());
     if (key_event)
       std::printf("  key event %u (%s) value %d\n", t.arguments[0], hex(t.arguments[0]).c_str(),
@@ -58,10 +59,16 @@ struct Runner {
   }
 
   void phase(host::Phase p, uint32_t argument) {
-    uint32_t r = session.call(p, argument);
-    std::printf("phase %s", host::phase_name(p));
-    if (host::phase_info(p).takes_argument) std::printf("(%s)", hex(argument).c_str());
-    std::printf(" -> %s\n", hex(r).c_str());
+    std::string name = std::string("phase ") + host::phase_name(p);
+    if (host::phase_info(p).takes_argument) name.append("(").append(hex(argument)).append(")");
+    uint32_t r;
+    try {
+      r = session.call(p, argument);
+    } catch (const host::LoadError&) {
+      std::printf("%s: a host entry found a fault\n", name.c_str());
+      throw;
+    }
+    std::printf("%s -> %s\n", name.c_str(), hex(r).c_str());
     flush();
   }
 
@@ -99,7 +106,20 @@ struct Runner {
     std::printf("render %s: %d x %d\n", file.c_str(), image.width, image.height);
   }
 
+  // A fault found during the action (an area list a version-610 gauge handed over) ends the
+  // run; every host entry called before it is printed first.
   void run(const Action& a) {
+    try {
+      perform(a);
+    } catch (const host::LoadError&) {
+      flush();
+      std::fflush(stdout);
+      throw;
+    }
+    std::fflush(stdout);
+  }
+
+  void perform(const Action& a) {
     switch (a.kind) {
       case Action::set:
         session.set_variable(a.id, a.number);
@@ -127,7 +147,6 @@ struct Runner {
       }
       case Action::render: render(a.text); break;
     }
-    std::fflush(stdout);
   }
 };
 
