@@ -3,6 +3,7 @@
 // first, so that no file, however damaged, makes the check itself fault.
 #include "file_check.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -23,13 +24,20 @@ constexpr uint64_t DOS_HEADER = 64;
 constexpr uint64_t FILE_HEADER = 20;
 constexpr uint64_t OPTIONAL_HEADER_FIXED = 96;  // a PE32 optional header without its data directories
 constexpr uint64_t SECTION_HEADER = 40;
+constexpr uint32_t RAW_DATA_ALIGNMENT = 512;
 constexpr uint64_t EXPORT_DIRECTORY = 40;
+constexpr uint64_t IMPORT_DESCRIPTOR = 20;
+constexpr uint64_t TLS_DIRECTORY = 24;
+constexpr uint64_t RELOCATION_BLOCK = 8;
 constexpr uint64_t RESOURCE_DIRECTORY = 16;
 constexpr uint64_t RESOURCE_ENTRY = 8;
 constexpr uint64_t RESOURCE_DATA_ENTRY = 16;
 constexpr uint32_t DIRECTORIES = 16;
 constexpr uint32_t EXPORT = 0;
+constexpr uint32_t IMPORT = 1;
 constexpr uint32_t RESOURCE = 2;
+constexpr uint32_t BASE_RELOCATION = 5;
+constexpr uint32_t TLS = 9;
 constexpr uint32_t SECURITY = 4;      // a file offset, not an RVA; never mapped
 constexpr uint32_t BOUND_IMPORT = 11; // lies in the headers
 constexpr uint64_t MAX_STRING = 4096;
@@ -66,6 +74,9 @@ class Checker {
     entry_point();
     directories();
     exports();
+    imports();
+    relocations();
+    tls();
     resources();
     return std::move(file_);
   }
@@ -134,6 +145,12 @@ class Checker {
   }
 
   void sections() {
+    struct RawRange {
+      uint64_t start;
+      uint64_t end;
+      uint32_t index;
+    };
+    std::vector<RawRange> raw_ranges;
     for (uint32_t i = 0; i < section_count_; ++i) {
       uint64_t at = table_ + SECTION_HEADER * i;
       FileSection s;
@@ -155,6 +172,12 @@ class Checker {
       s.virtual_size = virtual_size != 0 ? virtual_size : raw_size;
       if (raw_size != 0 && s.raw_offset >= size_)
         fail(label + ".PointerToRawData: " + hex(s.raw_offset) + " lies past the end of the file (" + dec(size_) + " bytes)");
+      // The loader reads raw data from 512-byte file sectors: any other start maps other bytes.
+      if (raw_size != 0 && s.raw_offset % RAW_DATA_ALIGNMENT != 0)
+        fail(label + ".PointerToRawData: " + hex(s.raw_offset) + " is not a multiple of " + dec(RAW_DATA_ALIGNMENT));
+      if (raw_size != 0 && s.raw_offset < file_.size_of_headers)
+        fail(label + ".PointerToRawData: " + hex(s.raw_offset) + " lies inside the headers (SizeOfHeaders " +
+             hex(file_.size_of_headers) + ")");
       if (raw_size != 0 && !in_file(s.raw_offset, raw_size))
         fail(label + ".SizeOfRawData: raw data " + hex(s.raw_offset) + " + " + hex(raw_size) +
              " runs past the end of the file (" + dec(size_) + " bytes)");
@@ -173,15 +196,29 @@ class Checker {
       s.raw_size = raw_size < s.virtual_size ? raw_size : s.virtual_size;
       s.access = (characteristics & SECTION_READ ? ACCESS_READ : 0) | (characteristics & SECTION_WRITE ? ACCESS_WRITE : 0) |
                  (characteristics & SECTION_EXECUTE ? ACCESS_EXECUTE : 0);
+      if (raw_size != 0) raw_ranges.push_back({s.raw_offset, uint64_t(s.raw_offset) + raw_size, i});
       labels_.push_back(label);
       file_.sections.push_back(std::move(s));
+    }
+    // Each section maps bytes of its own: raw data shared with another section would be
+    // taken as both.
+    std::sort(raw_ranges.begin(), raw_ranges.end(), [](const RawRange& a, const RawRange& b) { return a.start < b.start; });
+    for (size_t k = 1; k < raw_ranges.size(); ++k) {
+      const RawRange& a = raw_ranges[k - 1];
+      const RawRange& b = raw_ranges[k];
+      if (b.start < a.end) {
+        const RawRange& later = a.index > b.index ? a : b;
+        const RawRange& earlier = a.index > b.index ? b : a;
+        fail(labels_[later.index] + ".PointerToRawData: raw data " + hex(later.start) + " to " + hex(later.end) +
+             " overlaps that of " + labels_[earlier.index]);
+      }
     }
   }
 
   void entry_point() {
     uint32_t entry = file_.entry_point;
-    if (entry != 0 && !file_.lies_in_section(entry, 1, ACCESS_EXECUTE))
-      fail("optional header.AddressOfEntryPoint: " + hex(entry) + " lies in no executable section");
+    if (entry != 0 && !file_.holds_code(entry))
+      fail("optional header.AddressOfEntryPoint: " + hex(entry) + " lies in no executable section's raw data");
   }
 
   // The section holding `rva`, by index, or -1.
@@ -200,6 +237,8 @@ class Checker {
     int i = section_index(rva);
     if (i < 0) fail(label + ": " + hex(rva) + " lies outside every section");
     const FileSection& s = file_.sections[i];
+    // What the checks read here, the loader or our host reads in the mapped image.
+    if (!(s.access & ACCESS_READ)) fail(label + ": " + hex(rva) + " lies in " + labels_[i] + ", which is not readable");
     uint64_t into = rva - s.rva;
     if (into >= s.raw_size) fail(label + ": " + hex(rva) + " lies beyond the raw data of " + labels_[i]);
     if (bytes > s.raw_size - into) fail(too_long);
@@ -226,6 +265,7 @@ class Checker {
       uint32_t rva = u32(table + 8 * d);
       uint32_t size = u32(table + 8 * d + 4);
       directory_[d] = rva;
+      directory_size_[d] = size;
       // The loader goes by the RVA alone: a directory with an RVA is in use, whatever its size.
       if (rva == 0 || d == SECURITY) continue;
       if (d == BOUND_IMPORT && uint64_t(rva) + size <= file_.size_of_headers) continue;
@@ -233,6 +273,10 @@ class Checker {
       int i = section_index(rva);
       if (i < 0) fail(label + ": " + hex(rva) + " lies outside every section");
       const FileSection& s = file_.sections[i];
+      if (!(s.access & ACCESS_READ)) fail(label + ": " + hex(rva) + " lies in " + labels_[i] + ", which is not readable");
+      // The loader looks for no resources in a directory smaller than its fixed part.
+      if (d == RESOURCE && size < RESOURCE_DIRECTORY)
+        fail(label + ": size " + hex(size) + ", less than a resource directory (16 bytes)");
       if (d == EXPORT || d == RESOURCE) {
         // Read from the file: wholly within the section's raw data, at least the fixed part.
         uint64_t fixed = d == EXPORT ? EXPORT_DIRECTORY : RESOURCE_DIRECTORY;
@@ -243,6 +287,113 @@ class Checker {
         fail(label + ": " + hex(rva) + " + " + hex(size) + " runs past the end of " + labels_[i]);
       }
     }
+  }
+
+  // The words of a list ended by a 0 word within one section's raw data, without the 0.
+  std::vector<uint32_t> word_list(uint32_t rva, const std::string& label) const {
+    uint64_t at = locate(rva, 1, label, label);
+    const FileSection& s = file_.sections[section_index(rva)];
+    uint64_t end = uint64_t(s.raw_offset) + s.raw_size;
+    std::vector<uint32_t> out;
+    for (;; at += 4) {
+      if (at + 4 > end)
+        fail(label + ": the list at " + hex(rva) + " is not ended by 0 within " + labels_[section_index(rva)]);
+      uint32_t w = u32(at);
+      if (w == 0) return out;
+      out.push_back(w);
+    }
+  }
+
+  // The loader reads the import descriptors, the DLL names, the lookup tables and the names
+  // they point to, and writes one address per import into the import address table.
+  void imports() {
+    uint32_t rva = directory_[IMPORT];
+    if (rva == 0) return;
+    const std::string d = "import directory";
+    int s = section_index(rva);
+    uint64_t at = locate(rva, IMPORT_DESCRIPTOR, d, d + ": " + hex(rva) + " runs past the raw data of " + labels_[s]);
+    uint64_t end = uint64_t(file_.sections[s].raw_offset) + file_.sections[s].raw_size;
+    for (uint32_t i = 0;; ++i, at += IMPORT_DESCRIPTOR) {
+      if (at + IMPORT_DESCRIPTOR > end) fail(d + ": the descriptor list is not ended within " + labels_[s]);
+      uint32_t lookup = u32(at);
+      uint32_t name = u32(at + 12);
+      uint32_t address_table = u32(at + 16);
+      if (name == 0 || address_table == 0) return;  // where the loader stops
+      std::string di = d + "[" + dec(i) + "]";
+      text(name, di + ".Name");
+      std::string table = di + (lookup != 0 ? ".OriginalFirstThunk" : ".FirstThunk");
+      std::vector<uint32_t> thunks = word_list(lookup != 0 ? lookup : address_table, table);
+      uint64_t written = 4 * (uint64_t(thunks.size()) + 1);
+      if (written > UINT32_MAX || !file_.lies_in_section(address_table, static_cast<uint32_t>(written), 0))
+        fail(di + ".FirstThunk: " + hex(address_table) + " + " + dec(written) + " bytes for " + dec(thunks.size()) +
+             " imports runs outside every section");
+      for (size_t j = 0; j < thunks.size(); ++j) {
+        if (thunks[j] & 0x80000000u) continue;  // by ordinal
+        std::string field = table + "[" + dec(j) + "]";
+        locate(thunks[j], 2, field, field + ": " + hex(thunks[j]) + " runs past its section");
+        text(thunks[j] + 2, field);
+      }
+    }
+  }
+
+  // The loader patches every relocation target when it maps the image elsewhere than at its
+  // image base.
+  void relocations() {
+    uint32_t rva = directory_[BASE_RELOCATION];
+    uint32_t size = directory_size_[BASE_RELOCATION];
+    if (rva == 0 || size == 0) return;
+    const std::string d = "base relocation directory";
+    uint64_t at = locate(rva, size, d,
+                         d + ": " + hex(rva) + " + " + hex(size) + " runs past the raw data of " +
+                             labels_[section_index(rva)]);
+    for (uint64_t pos = 0; pos + RELOCATION_BLOCK <= size;) {
+      uint32_t page = u32(at + pos);
+      uint32_t block = u32(at + pos + 4);
+      if (block == 0) return;
+      std::string b = d + ": the block at " + hex(rva + pos);
+      if (block < RELOCATION_BLOCK || block > size - pos || block % 2 != 0)
+        fail(b + " has SizeOfBlock " + hex(block) + ", expected 8 to " + hex(size - pos));
+      for (uint64_t e = RELOCATION_BLOCK; e + 2 <= block; e += 2) {
+        uint16_t entry = u16(at + pos + e);
+        uint32_t type = entry >> 12;
+        if (type == 0) continue;
+        uint64_t target = uint64_t(page) + (entry & 0xFFF);
+        uint64_t width = type == 3 ? 4 : 2;
+        if (target + width > file_.size_of_image)
+          fail(b + ": entry " + dec((e - RELOCATION_BLOCK) / 2) + " patches " + hex(target) +
+               ", outside the image (SizeOfImage " + hex(file_.size_of_image) + ")");
+        if (type == 4) e += 2;  // a high-adjust entry takes the next one as its low half
+      }
+      pos += block;
+    }
+  }
+
+  // The loader writes the TLS index, copies the TLS template and calls the TLS callbacks,
+  // all by addresses relative to the image base.
+  void tls() {
+    uint32_t rva = directory_[TLS];
+    if (rva == 0) return;
+    const std::string d = "TLS directory";
+    uint64_t at = locate(rva, TLS_DIRECTORY, d,
+                         d + ": " + hex(rva) + " + 24 runs past the raw data of " + labels_[section_index(rva)]);
+    uint32_t start = u32(at);
+    uint32_t end = u32(at + 4);
+    uint32_t index = u32(at + 8);
+    uint32_t callbacks = u32(at + 12);
+    auto image = [&](uint32_t va) { return va - file_.image_base; };
+    if (start != 0 || end != 0) {
+      if (end < start) fail(d + ".EndAddressOfRawData: " + hex(end) + " lies below StartAddressOfRawData " + hex(start));
+      if (!file_.lies_in_section(image(start), end - start, ACCESS_READ))
+        fail(d + ".StartAddressOfRawData: " + hex(start) + " + " + hex(end - start) + " bytes lie in no readable section");
+    }
+    if (index != 0 && !file_.lies_in_section(image(index), 4, ACCESS_WRITE))
+      fail(d + ".AddressOfIndex: " + hex(index) + " lies in no writable section");
+    if (callbacks == 0) return;
+    if (section_index(image(callbacks)) < 0) fail(d + ".AddressOfCallBacks: " + hex(callbacks) + " lies outside every section");
+    std::vector<uint32_t> list = word_list(image(callbacks), d + ".AddressOfCallBacks");
+    for (size_t j = 0; j < list.size(); ++j)
+      if (!file_.holds_code(image(list[j])))
+        fail(d + ".AddressOfCallBacks[" + dec(j) + "]: " + hex(list[j]) + " lies in no executable section's raw data");
   }
 
   void exports() {
@@ -277,6 +428,8 @@ class Checker {
       if (f != 0 && f >= file_.size_of_image)
         fail(d + ".AddressOfFunctions[" + dec(i) + "]: " + hex(f) + " lies outside the image (SizeOfImage " +
              hex(file_.size_of_image) + ")");
+      // An address inside the export directory is a forwarder, "DLL.name", that the loader reads.
+      if (f >= rva && f - rva < directory_size_[EXPORT]) text(f, d + ".AddressOfFunctions[" + dec(i) + "] (a forwarder)");
     }
     for (uint32_t i = 0; i < name_count; ++i) {
       std::string field = "[";
@@ -334,15 +487,25 @@ class Checker {
     if (uint64_t(at) + RESOURCE_DIRECTORY > resource_bytes_)
       fail(r + "the " + label + " at " + hex(uint64_t(resource_root_) + at) + " runs outside the resource section");
     uint64_t base = resource_file_ + at;
-    uint32_t count = uint32_t(u16(base + 12)) + u16(base + 14);
+    uint32_t named_count = u16(base + 12);
+    uint32_t count = named_count + u16(base + 14);
     if (uint64_t(at) + RESOURCE_DIRECTORY + RESOURCE_ENTRY * count > resource_bytes_)
       fail(r + "the " + label + "'s " + dec(count) + " entries run outside the resource section");
+    uint32_t previous_id = 0;
     for (uint32_t j = 0; j < count; ++j) {
       uint64_t entry = base + RESOURCE_DIRECTORY + RESOURCE_ENTRY * j;
       uint32_t name = u32(entry);
       uint32_t target = u32(entry + 4);
       std::string where = r + "entry " + dec(j) + " of the " + label;
       bool named = (name & 0x80000000u) != 0;
+      // Named entries come first, then ids in ascending order: the loader finds an id by a
+      // binary search among the id entries.
+      if (named != (j < named_count))
+        fail(where + (named ? " is named, among the id entries" : " has an id, among the named entries"));
+      if (!named && name > 0xFFFF) fail(where + " has id " + hex(name) + ", more than 16 bits");
+      if (!named && j > named_count && name <= previous_id)
+        fail(where + " has id " + hex(name) + " after " + hex(previous_id) + ", out of ascending order");
+      if (!named) previous_id = name;
       if (named) {
         uint64_t string_at = name & 0x7FFFFFFFu;
         if (string_at + 2 > resource_bytes_ || string_at + 2 + 2 * uint64_t(u16(resource_file_ + string_at)) > resource_bytes_)
@@ -374,6 +537,7 @@ class Checker {
       int i = section_index(data);
       if (i < 0) fail(r + what + ": data " + hex(data) + " lies outside every section");
       const FileSection& s = file_.sections[i];
+      if (!(s.access & ACCESS_READ)) fail(r + what + ": data " + hex(data) + " lies in " + labels_[i] + ", which is not readable");
       if (uint64_t(data - s.rva) + bytes > s.raw_size)
         fail(r + what + ": data " + hex(data) + " + " + dec(bytes) + " bytes runs past the raw data of " + labels_[i]);
       if (path.type_named || path.id_named || named) continue;  // named resources are no gauge pictures
@@ -392,6 +556,7 @@ class Checker {
   uint64_t table_ = 0;     // file offset of the section table
   uint32_t directory_count_ = 0;
   uint32_t directory_[DIRECTORIES] = {};
+  uint32_t directory_size_[DIRECTORIES] = {};
   uint32_t resource_root_ = 0;
   uint64_t resource_file_ = 0;
   uint64_t resource_bytes_ = 0;  // bytes from the root to the end of the section's raw data
@@ -410,6 +575,11 @@ bool PluginFile::lies_in_section(uint32_t rva, uint32_t size, uint32_t access) c
   const FileSection* s = section_at(rva);
   if (s == nullptr || (s->access & access) != access) return false;
   return size <= s->virtual_size - (rva - s->rva);
+}
+
+bool PluginFile::holds_code(uint32_t rva) const {
+  const FileSection* s = section_at(rva);
+  return s != nullptr && (s->access & ACCESS_EXECUTE) && rva - s->rva < s->raw_size;
 }
 
 bool PluginFile::file_offset(uint32_t rva, uint32_t size, uint32_t* offset) const {

@@ -61,6 +61,9 @@ struct PluginFile {
   // that section grants every access bit asked for. A size of 0 asks only for `rva` itself.
   // The headers are in no section.
   bool lies_in_section(uint32_t rva, uint32_t size, uint32_t access) const;
+  // Whether `rva` lies in the raw data of an executable section: code there is the file's own
+  // bytes, not the zeros the loader fills the rest of a section with. For routine pointers.
+  bool holds_code(uint32_t rva) const;
   // Where [rva, rva + size) lies in the file, when it lies wholly in one section's raw data.
   bool file_offset(uint32_t rva, uint32_t size, uint32_t* offset) const;
 };

@@ -154,6 +154,8 @@ TEST(FileCheck, EveryBuiltPlugInPassesAndIsDescribedAsTheLoaderMapsIt) {
       EXPECT_EQ(reinterpret_cast<const uint8_t*>(GetProcAddress(module, e.name.c_str())), base + e.rva) << e.name;
     FreeLibrary(module);
     EXPECT_TRUE(f.lies_in_section(f.entry_point, 1, host::ACCESS_EXECUTE));
+    EXPECT_TRUE(f.holds_code(f.entry_point));
+    for (const host::FileExport& e : f.exports) EXPECT_FALSE(f.holds_code(e.rva)) << e.name;
 
     // The host writes ImportTable.services: the record lies in a writable section, and so does
     // Linkage, the records of the data section; the code is executable and not writable.
@@ -199,6 +201,34 @@ TEST(FileCheck, TheTestPlugInsPassTheirFaultsLieInRecordsAndBitmaps) {
     EXPECT_EQ(check_bitmap(it->id, bytes.data() + at, it->size),
               "bitmap 0x2001: rows: 40 header + 0 palette + 100 rows x 300 bytes = 30040 bytes, the resource holds 48");
   }
+}
+
+TEST(FileCheck, RealDllsAndProgramsPassWithTheirImportsRelocationsAndTlsCallbacks) {
+  char system[MAX_PATH];
+  GetSystemDirectoryA(system, MAX_PATH);
+  for (const char* name : {"kernel32.dll", "user32.dll", "comctl32.dll", "msvcrt.dll"}) {
+    SCOPED_TRACE(name);
+    std::ifstream in(std::string(system) + "\\" + name, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    FileCheck c = check_plugin_file(bytes);
+    ASSERT_TRUE(c.ok()) << c.error;
+    EXPECT_EQ(_stricmp(c.file.module_name.c_str(), name), 0) << c.file.module_name;
+    EXPECT_GT(c.file.exports.size(), 100u);
+    EXPECT_FALSE(c.file.versions.empty());
+  }
+  // This test program (marked a DLL) imports from several DLLs, has TLS callbacks and
+  // relocations.
+  char program[MAX_PATH];
+  GetModuleFileNameA(nullptr, program, MAX_PATH);
+  std::ifstream in(program, std::ios::binary);
+  Pe pe{std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())};
+  pe.set16(pe.file_header() + 18, pe.u16(pe.file_header() + 18) | 0x2000);
+  ASSERT_NE(pe.u32(pe.directory(1)), 0u);
+  ASSERT_NE(pe.u32(pe.directory(5)), 0u);
+  ASSERT_NE(pe.u32(pe.directory(9)), 0u);
+  FileCheck c = check_plugin_file(pe.b);
+  EXPECT_TRUE(c.ok()) << c.error;
 }
 
 // ---------------------------------------------------------------- damaged copies
@@ -331,6 +361,37 @@ const Damage DAMAGES[] = {
        return "section .data.VirtualAddress: " + hex(pe.u32(text + 12) + 0x100) +
               " lies below the end of the section before it (" + hex(pe.u32(text + 12) + pe.u32(text + 8)) + ")";
      }},
+    {"raw data not on a file sector",
+     [](Pe& pe) {
+       pe.set32(pe.section(0) + 20, 0x401);
+       return "section .text.PointerToRawData: 0x401 is not a multiple of 512";
+     }},
+    {"raw data inside the headers",
+     [](Pe& pe) {
+       pe.set32(pe.section(0) + 20, 0);
+       return "section .text.PointerToRawData: 0x0 lies inside the headers (SizeOfHeaders 0x400)";
+     }},
+    {"raw data shared by two sections",
+     [](Pe& pe) {
+       size_t edata = pe.section(pe.section_named(".edata"));
+       pe.set32(pe.section(0) + 20, pe.u32(edata + 20));
+       // The later section in the table is named.
+       return "section .edata.PointerToRawData: raw data " + hex(pe.u32(edata + 20)) + " to " +
+              hex(pe.u32(edata + 20) + pe.u32(edata + 16)) + " overlaps that of section .text";
+     }},
+    {"code cut to one byte of raw data",
+     [](Pe& pe) {
+       pe.set32(pe.section(0) + 16, 1);
+       return "optional header.AddressOfEntryPoint: " + hex(pe.u32(pe.optional() + 16)) +
+              " lies in no executable section's raw data";
+     }},
+    {"the export directory in a section without read access",
+     [](Pe& pe) {
+       size_t s = pe.section(pe.section_named(".edata"));
+       pe.set32(s + 36, pe.u32(s + 36) & ~0x40000000u);
+       return "optional header.DataDirectory[export]: " + hex(pe.u32(pe.directory(0))) +
+              " lies in section .edata, which is not readable";
+     }},
     {"section inside the headers",
      [](Pe& pe) {
        pe.set32(pe.section(0) + 12, 0x200);
@@ -340,7 +401,7 @@ const Damage DAMAGES[] = {
      [](Pe& pe) {
        uint32_t data = pe.u32(pe.section(pe.section_named(".data")) + 12);
        pe.set32(pe.optional() + 16, data);
-       return "optional header.AddressOfEntryPoint: " + hex(data) + " lies in no executable section";
+       return "optional header.AddressOfEntryPoint: " + hex(data) + " lies in no executable section's raw data";
      }},
     {"export directory outside",
      [](Pe& pe) {
@@ -399,6 +460,14 @@ const Damage DAMAGES[] = {
        return "export directory.AddressOfFunctions[0]: 0x90000 lies outside the image (SizeOfImage " +
               hex(pe.u32(pe.optional() + 56)) + ")";
      }},
+    {"an unterminated forwarder",
+     [](Pe& pe) {
+       uint32_t last = pe.u32(pe.directory(0)) + pe.u32(pe.directory(0) + 4) - 1;
+       pe.b[pe.offset_of(last)] = 'x';
+       pe.set32(pe.offset_of(pe.u32(pe.export_directory() + 28)), last);
+       return "export directory.AddressOfFunctions[0] (a forwarder): the string at " + hex(last) +
+              " is not NUL-terminated within section .edata";
+     }},
     {"module name not terminated",
      [](Pe& pe) {
        size_t s = pe.section(pe.section_named(".edata"));
@@ -407,10 +476,98 @@ const Damage DAMAGES[] = {
        std::fill(pe.b.begin() + pe.offset_of(name), pe.b.begin() + end, 'x');
        return "export directory.Name: the string at " + hex(name) + " is not NUL-terminated within section .edata";
      }},
+    {"an import descriptor naming a DLL outside (the loader faults and hangs)",
+     [](Pe& pe) {
+       size_t at = pe.offset_of(0x6000);
+       std::fill(pe.b.begin() + at, pe.b.begin() + at + 0x100, 0);
+       pe.set32(at + 12, 0x7FFFFFF0);
+       pe.set32(at + 16, 0x6080);
+       pe.set32(pe.directory(1), 0x6000);
+       pe.set32(pe.directory(1) + 4, 40);
+       return "import directory[0].Name: 0x7FFFFFF0 lies outside every section";
+     }},
+    {"an import by a name outside",
+     [](Pe& pe) {
+       size_t at = pe.offset_of(0x6000);
+       std::fill(pe.b.begin() + at, pe.b.begin() + at + 0x100, 0);
+       std::memcpy(&pe.b[at + 0x40], "KERNEL32.dll", 12);
+       pe.set32(at + 0, 0x6080);  // lookup table
+       pe.set32(at + 12, 0x6040);
+       pe.set32(at + 16, 0x60A0);  // address table
+       pe.set32(at + 0x80, 0x6050);
+       pe.set32(at + 0x84, 0x90000);
+       pe.set32(pe.directory(1), 0x6000);
+       pe.set32(pe.directory(1) + 4, 40);
+       return "import directory[0].OriginalFirstThunk[1]: 0x90000 lies outside every section";
+     }},
+    {"import descriptors not ended",
+     [](Pe& pe) {
+       size_t s = pe.section(pe.section_named(".rsrc"));
+       uint32_t last = pe.u32(s + 12) + std::min(pe.u32(s + 8), pe.u32(s + 16)) - 20;
+       size_t names = pe.offset_of(0x6000);
+       std::fill(pe.b.begin() + names, pe.b.begin() + names + 0x100, 0);
+       std::memcpy(&pe.b[names], "KERNEL32.dll", 12);
+       size_t at = pe.offset_of(last);
+       pe.set32(at + 12, 0x6000);
+       pe.set32(at + 16, 0x6080);
+       pe.set32(pe.directory(1), last);
+       pe.set32(pe.directory(1) + 4, 20);
+       return "import directory: the descriptor list is not ended within section .rsrc";
+     }},
+    {"a relocation block of a huge size (the loader faults and hangs when it moves the image)",
+     [](Pe& pe) {
+       uint32_t rva = pe.u32(pe.directory(5));
+       pe.set32(pe.offset_of(rva) + 4, 0xFFFFFFF8);
+       return "base relocation directory: the block at " + hex(rva) + " has SizeOfBlock 0xFFFFFFF8, expected 8 to " +
+              hex(pe.u32(pe.directory(5) + 4));
+     }},
+    {"a relocation patching outside the image",
+     [](Pe& pe) {
+       uint32_t rva = pe.u32(pe.directory(5));
+       pe.set32(pe.offset_of(rva), 0x7FFFF000);
+       return "base relocation directory: the block at " + hex(rva) + ": entry 0 patches " +
+              hex(0x7FFFF000 + (pe.u16(pe.offset_of(rva) + 8) & 0xFFF)) + ", outside the image (SizeOfImage " +
+              hex(pe.u32(pe.optional() + 56)) + ")";
+     }},
+    {"TLS callbacks outside (the loader faults and hangs)",
+     [](Pe& pe) {
+       size_t at = pe.offset_of(0x6000);
+       std::fill(pe.b.begin() + at, pe.b.begin() + at + 0x100, 0);
+       pe.set32(at + 12, 0x7FFFFFF0);
+       pe.set32(pe.directory(9), 0x6000);
+       pe.set32(pe.directory(9) + 4, 24);
+       return "TLS directory.AddressOfCallBacks: 0x7FFFFFF0 lies outside every section";
+     }},
+    {"a TLS callback into data",
+     [](Pe& pe) {
+       size_t at = pe.offset_of(0x6000);
+       std::fill(pe.b.begin() + at, pe.b.begin() + at + 0x100, 0);
+       uint32_t base = pe.u32(pe.optional() + 28);
+       pe.set32(at + 12, base + 0x6040);
+       pe.set32(at + 0x40, base + 0x6080);
+       pe.set32(pe.directory(9), 0x6000);
+       pe.set32(pe.directory(9) + 4, 24);
+       return "TLS directory.AddressOfCallBacks[0]: " + hex(base + 0x6080) + " lies in no executable section's raw data";
+     }},
+    {"the TLS index in code",
+     [](Pe& pe) {
+       size_t at = pe.offset_of(0x6000);
+       std::fill(pe.b.begin() + at, pe.b.begin() + at + 0x100, 0);
+       uint32_t code = pe.u32(pe.optional() + 28) + pe.u32(pe.optional() + 16);
+       pe.set32(at + 8, code);
+       pe.set32(pe.directory(9), 0x6000);
+       pe.set32(pe.directory(9) + 4, 24);
+       return "TLS directory.AddressOfIndex: " + hex(code) + " lies in no writable section";
+     }},
     {"resource directory outside",
      [](Pe& pe) {
        pe.set32(pe.directory(2), 0x90000);
        return "optional header.DataDirectory[resource]: 0x90000 lies outside every section";
+     }},
+    {"a resource directory of one byte (the loader finds no resources)",
+     [](Pe& pe) {
+       pe.set32(pe.directory(2) + 4, 1);
+       return "optional header.DataDirectory[resource]: size 0x1, less than a resource directory (16 bytes)";
      }},
     {"a bitmap entry pointing outside",
      [](Pe& pe) {
@@ -448,8 +605,27 @@ const Damage DAMAGES[] = {
      }},
     {"a named entry whose name lies outside",
      [](Pe& pe) {
-       pe.set32(Pe::resource_entry(pe.bitmap_directory(), 0), 0xFFFFFFF0);
+       size_t dir = pe.bitmap_directory();
+       pe.set32(Pe::resource_entry(dir, 0), 0xFFFFFFF0);
+       pe.set16(dir + 12, 1);
+       pe.set16(dir + 14, pe.u16(dir + 14) - 1);
        return "resource directory: entry 0 of the bitmap directory has its name outside the resource section";
+     }},
+    {"a named entry among the ids",
+     [](Pe& pe) {
+       pe.set32(Pe::resource_entry(pe.bitmap_directory(), 1), 0x80000010);
+       return "resource directory: entry 1 of the bitmap directory is named, among the id entries";
+     }},
+    {"ids out of order (the loader's search would miss them)",
+     [](Pe& pe) {
+       size_t dir = pe.bitmap_directory();
+       pe.set32(Pe::resource_entry(dir, 1), 0x100);
+       return "resource directory: entry 1 of the bitmap directory has id 0x100 after 0x100, out of ascending order";
+     }},
+    {"an id of more than 16 bits",
+     [](Pe& pe) {
+       pe.set32(Pe::resource_entry(pe.bitmap_directory(), 2), 0x10000);
+       return "resource directory: entry 2 of the bitmap directory has id 0x10000, more than 16 bits";
      }},
     {"a data entry with a huge size",
      [](Pe& pe) {
