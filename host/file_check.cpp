@@ -24,6 +24,7 @@ constexpr uint64_t DOS_HEADER = 64;
 constexpr uint64_t FILE_HEADER = 20;
 constexpr uint64_t OPTIONAL_HEADER_FIXED = 96;  // a PE32 optional header without its data directories
 constexpr uint64_t SECTION_HEADER = 40;
+constexpr uint32_t MAX_SECTIONS = 96;
 constexpr uint32_t RAW_DATA_ALIGNMENT = 512;
 constexpr uint64_t EXPORT_DIRECTORY = 40;
 constexpr uint64_t IMPORT_DESCRIPTOR = 20;
@@ -139,6 +140,8 @@ class Checker {
       fail("PE header.SizeOfOptionalHeader: " + dec(optional_size) + " bytes run past the headers (SizeOfHeaders " +
            hex(headers_size) + ")");
     if (section_count_ == 0) fail("PE header.NumberOfSections: 0, a plug-in has sections");
+    if (section_count_ > MAX_SECTIONS)
+      fail("PE header.NumberOfSections: " + dec(section_count_) + ", the loader takes at most " + dec(MAX_SECTIONS));
     if (table_ + SECTION_HEADER * section_count_ > headers_size)
       fail("PE header.NumberOfSections: " + dec(section_count_) + " sections, the table runs past the headers (SizeOfHeaders " +
            hex(headers_size) + ")");

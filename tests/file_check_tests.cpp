@@ -327,7 +327,7 @@ const Damage DAMAGES[] = {
     {"65535 sections",
      [](Pe& pe) {
        pe.set16(pe.file_header() + 2, 0xFFFF);
-       return "PE header.NumberOfSections: 65535 sections, the table runs past the headers (SizeOfHeaders 0x400)";
+       return "PE header.NumberOfSections: 65535, the loader takes at most 96";
      }},
     {"no sections",
      [](Pe& pe) {
