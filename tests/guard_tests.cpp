@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "host/guard.h"
+#include "host/host.h"
+#include "support.h"
 
 namespace {
 
@@ -499,6 +501,74 @@ TEST(TrapBlockDeathTest, ATrapOutsideAGuardedCallEndsTheProcessWithStatus3) {
       testing::ExitedWithCode(guard::EXIT_UNEXPECTED_ENTRY), "unexpected host entry at 0xA4");
   EXPECT_EXIT(guard::end_call("gauge fault: ended outside a call", 4), testing::ExitedWithCode(4),
               "ended outside a call");
+}
+
+// ---------------------------------------------------------------- the built plug-ins
+
+std::vector<std::string> built_plugins() {
+  std::vector<std::string> out;
+  WIN32_FIND_DATAA found;
+  HANDLE h = FindFirstFileA((host::windows_path(GAUGE_DIR) + "\\*.gau").c_str(), &found);
+  if (h == INVALID_HANDLE_VALUE) return out;
+  do out.push_back(std::string(found.cFileName).substr(0, std::strlen(found.cFileName) - 4));
+  while (FindNextFileA(h, &found));
+  FindClose(h);
+  return out;
+}
+
+void expect_ok(const Outcome& o, const std::string& routine, const host::Plugin& plugin) {
+  auto* base = reinterpret_cast<const uint8_t*>(plugin.module());
+  auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+  EXPECT_TRUE(o.ok()) << guard::describe(routine, word(base), nt->OptionalHeader.SizeOfImage, o.fault);
+}
+
+TEST(BuiltPlugins, EveryRoutineAndCallbackKeepsTheCallingConvention) {
+  std::vector<std::string> names = built_plugins();
+  ASSERT_GE(names.size(), 23u);
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    host::Plugin plugin(plugin_path(name));
+    host::Host session(plugin);
+    v800::GaugeHeader* h = plugin.header();
+    expect_ok(guard::call(h->query), "GaugeHeader.query", plugin);
+    expect_ok(guard::call(h->install, 7), "GaugeHeader.install", plugin);
+    expect_ok(guard::call(h->initialize), "GaugeHeader.initialize", plugin);
+    for (uint32_t id = 0; id <= 12; ++id) expect_ok(guard::call(h->service_callback, 0, id, 0), "GaugeHeader.service_callback", plugin);
+    expect_ok(guard::call(h->update), "GaugeHeader.update", plugin);
+    expect_ok(guard::call(h->generate, 1), "GaugeHeader.generate", plugin);
+    expect_ok(guard::call(h->draw), "GaugeHeader.draw", plugin);
+    for (ElementHeader* e : plugin.elements()) {
+      switch (e->kind) {
+        case KIND_NEEDLE:
+          expect_ok(guard::call(reinterpret_cast<v800::NeedleElement*>(e)->value_callback, e), "NeedleElement.value_callback",
+                    plugin);
+          break;
+        case KIND_ICON:
+          expect_ok(guard::call(reinterpret_cast<v800::IconElement*>(e)->value_callback, e), "IconElement.value_callback", plugin);
+          break;
+        case KIND_SLIDER: {
+          auto* slider = reinterpret_cast<v800::SliderElement*>(e);
+          expect_ok(guard::call(slider->x_value_callback, e), "SliderElement.x_value_callback", plugin);
+          expect_ok(guard::call(slider->y_value_callback, e), "SliderElement.y_value_callback", plugin);
+          break;
+        }
+        default: break;
+      }
+    }
+    for (MouseArea* a : plugin.mouse_areas()) {
+      if (a->pointer_handler == nullptr) continue;
+      PointerPosition position{a->x, a->y};
+      expect_ok(guard::call(a->pointer_handler, &position, 0), "MouseArea.pointer_handler", plugin);
+    }
+    expect_ok(guard::call(h->kill), "GaugeHeader.kill", plugin);
+    expect_ok(guard::call(plugin.linkage()->load_routine), "Linkage.load_routine", plugin);
+    expect_ok(guard::call(plugin.linkage()->unload_routine), "Linkage.unload_routine", plugin);
+    // The routines reached our host's entries from inside the guarded calls.
+    EXPECT_GE(session.trace().size(), 7u);
+    bool handlers = false;
+    for (MouseArea* a : plugin.mouse_areas()) handlers |= a->pointer_handler != nullptr;
+    if (handlers) EXPECT_FALSE(session.key_events().empty());
+  }
 }
 
 // ---------------------------------------------------------------- many faults in a row
