@@ -250,7 +250,7 @@ class Checker {
 
   // A NUL-terminated string at rva, within one section's raw data.
   std::string text(uint32_t rva, const std::string& label) const {
-    uint64_t at = locate(rva, 1, label, "");
+    uint64_t at = locate(rva, 1, label, label);
     int i = section_index(rva);
     const FileSection& s = file_.sections[i];
     uint64_t end = uint64_t(s.raw_offset) + s.raw_size;
