@@ -529,45 +529,43 @@ TEST(BuiltPlugins, EveryRoutineAndCallbackKeepsTheCallingConvention) {
     SCOPED_TRACE(name);
     host::Plugin plugin(plugin_path(name));
     host::Host session(plugin);
-    v800::GaugeHeader* h = plugin.header();
-    expect_ok(guard::call(h->query), "GaugeHeader.query", plugin);
-    expect_ok(guard::call(h->install, 7), "GaugeHeader.install", plugin);
-    expect_ok(guard::call(h->initialize), "GaugeHeader.initialize", plugin);
-    for (uint32_t id = 0; id <= 12; ++id) expect_ok(guard::call(h->service_callback, 0, id, 0), "GaugeHeader.service_callback", plugin);
-    expect_ok(guard::call(h->update), "GaugeHeader.update", plugin);
-    expect_ok(guard::call(h->generate, 1), "GaugeHeader.generate", plugin);
-    expect_ok(guard::call(h->draw), "GaugeHeader.draw", plugin);
-    for (ElementHeader* e : plugin.elements()) {
-      switch (e->kind) {
-        case KIND_NEEDLE:
-          expect_ok(guard::call(reinterpret_cast<v800::NeedleElement*>(e)->value_callback, e), "NeedleElement.value_callback",
-                    plugin);
-          break;
-        case KIND_ICON:
-          expect_ok(guard::call(reinterpret_cast<v800::IconElement*>(e)->value_callback, e), "IconElement.value_callback", plugin);
-          break;
-        case KIND_SLIDER: {
-          auto* slider = reinterpret_cast<v800::SliderElement*>(e);
-          expect_ok(guard::call(slider->x_value_callback, e), "SliderElement.x_value_callback", plugin);
-          expect_ok(guard::call(slider->y_value_callback, e), "SliderElement.y_value_callback", plugin);
-          break;
-        }
-        default: break;
+    // The version-independent view of the gauge: the header routines of either interface, the
+    // callbacks of every element, and the area list the host holds once install has run.
+    const host::LoadedGauge& g = plugin.gauge();
+    auto phase = [&](host::Phase p) { return g.routines[static_cast<size_t>(p)]; };
+    auto routine = [](const void* r) { return reinterpret_cast<PhaseRoutine>(const_cast<void*>(r)); };
+    auto routine_arg = [](const void* r) { return reinterpret_cast<PhaseRoutineArg>(const_cast<void*>(r)); };
+    expect_ok(guard::call(routine(phase(host::Phase::query))), "GaugeHeader.query", plugin);
+    expect_ok(guard::call(routine_arg(phase(host::Phase::install)), 7), "GaugeHeader.install", plugin);
+    expect_ok(guard::call(routine(phase(host::Phase::initialize))), "GaugeHeader.initialize", plugin);
+    if (g.service_callback)
+      for (uint32_t id = 0; id <= 12; ++id)
+        expect_ok(guard::call(g.service_callback, 0, id, 0), "GaugeHeader.service_callback", plugin);
+    expect_ok(guard::call(routine(phase(host::Phase::update))), "GaugeHeader.update", plugin);
+    expect_ok(guard::call(routine_arg(phase(host::Phase::generate)), 1), "GaugeHeader.generate", plugin);
+    expect_ok(guard::call(routine(phase(host::Phase::draw))), "GaugeHeader.draw", plugin);
+    for (const host::Element& e : g.elements) {
+      for (const host::ValueReader* r : {&e.value, &e.x_value}) {
+        if (r->of_element) expect_ok(guard::call(r->of_element, e.record), r->label, plugin);
+        if (r->of_variable) expect_ok(guard::call(r->of_variable, r->variable), r->label, plugin);
       }
     }
-    for (MouseArea* a : plugin.mouse_areas()) {
+    const std::vector<MouseArea*> areas = session.mouse_areas();
+    EXPECT_FALSE(areas.empty()) << "after install the host holds the gauge's area list";
+    for (MouseArea* a : areas) {
       if (a->pointer_handler == nullptr) continue;
       PointerPosition position{a->x, a->y};
       expect_ok(guard::call(a->pointer_handler, &position, 0), "MouseArea.pointer_handler", plugin);
     }
-    expect_ok(guard::call(h->kill), "GaugeHeader.kill", plugin);
+    expect_ok(guard::call(routine(phase(host::Phase::kill))), "GaugeHeader.kill", plugin);
     expect_ok(guard::call(plugin.linkage()->load_routine), "Linkage.load_routine", plugin);
     expect_ok(guard::call(plugin.linkage()->unload_routine), "Linkage.unload_routine", plugin);
     // The routines reached our host's entries from inside the guarded calls.
     EXPECT_GE(session.trace().size(), 7u);
     bool handlers = false;
-    for (MouseArea* a : plugin.mouse_areas()) handlers |= a->pointer_handler != nullptr;
-    if (handlers) EXPECT_FALSE(session.key_events().empty());
+    for (MouseArea* a : areas) handlers |= a->pointer_handler != nullptr;
+    // Every handler of a version-800 gauge fires a key event (the radar altimeter's knob fires none).
+    if (handlers && g.version == 800) EXPECT_FALSE(session.key_events().empty());
   }
 }
 
