@@ -1,5 +1,7 @@
 // gauge_host: loads a gauge plug-in into our stand-in host and describes its records, or drives
 // it through phases, services, variable values, clicks and drags, and draws it.
+#include <windows.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -7,6 +9,7 @@
 
 #include "actions.h"
 #include "describe.h"
+#include "host/gauge_fault.h"
 #include "host/plugin.h"
 #include "host/session.h"
 #include "run.h"
@@ -14,6 +17,19 @@
 namespace gauge_host {
 
 namespace {
+
+// Ends the process after a fault of the plug-in's own code: what was printed so far stays, then
+// the one line naming the fault. The process ends at once, without unloading the plug-in or
+// running the C runtime's exit: both would run plug-in code again (its DLL entry), which may be
+// what failed.
+[[noreturn]] void end_after_fault(const std::string& file, const host::GaugeFault& f) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "gauge_host: %s: %s\n", file.c_str(), f.what());
+  std::fflush(stderr);
+  TerminateProcess(GetCurrentProcess(), static_cast<UINT>(f.status));
+  for (;;) {
+  }
+}
 
 const char* PROGRAM_HELP =
     "usage: gauge_host COMMAND ...\n"
@@ -103,6 +119,8 @@ int main_guarded(const std::vector<std::string>& args) {
   } catch (const host::LoadError& e) {
     std::fprintf(stderr, "gauge_host: %s: %s\n", c.file.c_str(), e.what());
     return 1;
+  } catch (const host::GaugeFault& f) {
+    end_after_fault(c.file, f);
   }
   if (c.name == "describe") {
     describe(*plugin);
@@ -118,6 +136,8 @@ int main_guarded(const std::vector<std::string>& args) {
     std::fflush(stdout);
     std::fprintf(stderr, "gauge_host: %s: %s\n", c.file.c_str(), e.what());
     return 1;
+  } catch (const host::GaugeFault& f) {
+    end_after_fault(c.file, f);
   }
   return 0;
 }
