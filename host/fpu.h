@@ -22,7 +22,8 @@ inline void set_fpu_control(uint16_t word) { __asm__ volatile("fldcw %0" : : "m"
 
 // For the length of one call into plug-in code (a header routine, a callback, a handler, the
 // module routines, the DLL entry): sets PLUGIN_FPU_CONTROL, and puts our own control word back
-// when the call returns. A call that does not return normally must restore `saved` itself.
+// when the call returns. A guarded call (guard.h) returns to our host even when the plug-in's
+// code faults, so the word comes back then too.
 class PluginFpu {
  public:
   PluginFpu() : saved(fpu_control()) { set_fpu_control(PLUGIN_FPU_CONTROL); }

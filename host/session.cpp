@@ -3,13 +3,15 @@
 #include "session.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <stdexcept>
 
 #include "basics.h"
 #include "check.h"
 #include "draw.h"
 #include "fpu.h"
+#include "gauge_fault.h"
+#include "guard.h"
+#include "module.h"
 
 namespace host {
 
@@ -28,11 +30,12 @@ const void* routine(F f) {
 // row in the entry table.
 struct Entries {
   static Host& session() { return *current_host; }
-  template <typename F>
-  static uint32_t trace(F self, std::vector<uint32_t> arguments, std::optional<VariableWrite> wrote = {},
-                        std::optional<uint32_t> bound = {});
+  static uint32_t trace(const char* entry, std::vector<uint32_t> arguments, std::optional<VariableWrite> wrote = {},
+                        std::optional<uint32_t> bound = {}) {
+    return session().append_trace(entry, std::move(arguments), wrote, bound);
+  }
 
-  static uint32_t GAUGE_CALL elements_query(ElementHeader* root) { return trace(elements_query, {word(root)}); }
+  static uint32_t GAUGE_CALL elements_query(ElementHeader* root) { return trace("elements_query", {word(root)}); }
   static uint32_t GAUGE_CALL elements_install(ElementHeader* root, uint32_t argument) {
     Host& h = session();
     // Every static image gets a handle of ours, as the gauges' install routines expect.
@@ -43,26 +46,26 @@ struct Entries {
         ++index;
       }
     }
-    return trace(elements_install, {word(root), argument});
+    return trace("elements_install", {word(root), argument});
   }
   static uint32_t GAUGE_CALL elements_initialize(ElementHeader* root) {
-    return trace(elements_initialize, {word(root)});
+    return trace("elements_initialize", {word(root)});
   }
-  static uint32_t GAUGE_CALL elements_update(ElementHeader* root) { return trace(elements_update, {word(root)}); }
+  static uint32_t GAUGE_CALL elements_update(ElementHeader* root) { return trace("elements_update", {word(root)}); }
   static uint32_t GAUGE_CALL elements_generate(ElementHeader* root, uint32_t argument) {
-    return trace(elements_generate, {word(root), argument});
+    return trace("elements_generate", {word(root), argument});
   }
-  static uint32_t GAUGE_CALL elements_draw(ElementHeader* root) { return trace(elements_draw, {word(root)}); }
-  static uint32_t GAUGE_CALL elements_kill(ElementHeader* root) { return trace(elements_kill, {word(root)}); }
+  static uint32_t GAUGE_CALL elements_draw(ElementHeader* root) { return trace("elements_draw", {word(root)}); }
+  static uint32_t GAUGE_CALL elements_kill(ElementHeader* root) { return trace("elements_kill", {word(root)}); }
   static uint32_t GAUGE_CALL mouse_areas_bind(MouseArea* areas, v610::GaugeHeader* gauge, uint32_t handle_plus_4) {
-    return trace(mouse_areas_bind, {word(areas), word(gauge), handle_plus_4});
+    return trace("mouse_areas_bind", {word(areas), word(gauge), handle_plus_4});
   }
   // From here on the host hit-tests the list handed over (a version-610 install); a list that
   // fails its checks is not taken.
   static uint32_t GAUGE_CALL mouse_areas_add(MouseArea* areas, v610::GaugeHeader* gauge) {
     Host& h = session();
     if (h.check_area_list("mouse_areas_add", areas, gauge)) h.areas_ = areas;
-    return trace(mouse_areas_add, {word(areas), word(gauge)});
+    return trace("mouse_areas_add", {word(areas), word(gauge)});
   }
   // The host drops the list (a version-610 kill). Removing a list while none is held, as a kill
   // without an install does, changes nothing; removing another list than the one held is a fault.
@@ -75,22 +78,22 @@ struct Entries {
         h.record_entry_error("mouse_areas_remove: the list " + hex(word(areas)) +
                              " is not the one the host holds (" + hex(word(h.areas_)) + ")");
     }
-    return trace(mouse_areas_remove, {word(areas), word(gauge)});
+    return trace("mouse_areas_remove", {word(areas), word(gauge)});
   }
   static uint32_t GAUGE_CALL fire_key_event(uint32_t id, int32_t value) {
     session().append_key_event(id, value);
-    return trace(fire_key_event, {id, static_cast<uint32_t>(value)});
+    return trace("fire_key_event", {id, static_cast<uint32_t>(value)});
   }
   // The trace names the record's variable when the record lies inside the plug-in.
   static uint32_t GAUGE_CALL bind_variable(BoundVariable* variable) {
     std::optional<uint32_t> id;
     if (session().plugin_.contains(variable, sizeof *variable)) id = variable->id;
-    return trace(bind_variable, {word(variable)}, {}, id);
+    return trace("bind_variable", {word(variable)}, {}, id);
   }
   static uint32_t GAUGE_CALL refresh_variable(BoundVariable* variable) {
     VariableWrite write{variable->id, session().variable(variable->id)};
     variable->value = write.value;
-    return trace(refresh_variable, {word(variable)}, write);
+    return trace("refresh_variable", {word(variable)}, write);
   }
 };
 
@@ -102,9 +105,35 @@ constexpr size_t argument_words(R(GAUGE_CALL*)(Arguments...)) {
   return sizeof...(Arguments);
 }
 
+const char* entry_name_at(size_t offset);
+
+// Our routine as the table holds it: the entry's body inside a catch-all. A C++ exception must
+// never unwind into the plug-in's code, whose frames have no unwind tables; one that escapes a
+// body (our host out of memory, say) ends the call into the plug-in at once, naming the entry,
+// with exit status 1. Faults a body finds in what the gauge handed it it records instead.
+template <typename Entry>
+struct Shielded;
+template <typename... Arguments>
+struct Shielded<uint32_t(GAUGE_CALL*)(Arguments...)> {
+  template <uint32_t(GAUGE_CALL* Body)(Arguments...), size_t Offset>
+  static uint32_t GAUGE_CALL entry(Arguments... arguments) {
+    char message[256];
+    try {
+      return Body(arguments...);
+    } catch (const std::exception& e) {
+      std::snprintf(message, sizeof message, "%s: %s", entry_name_at(Offset), e.what());
+    } catch (...) {
+      std::snprintf(message, sizeof message, "%s: an unknown error", entry_name_at(Offset));
+    }
+    // Out of the handler first: the exception is over before the call is abandoned.
+    guard::end_call(message, guard::EXIT_BAD_PLUGIN);
+  }
+};
+
 // A row names its HostServices field; our routine there has the same name.
-#define HOST_ENTRY(field) \
-  {#field, offsetof(HostServices, field), argument_words(HostServices{}.field), routine(Entries::field)}
+#define HOST_ENTRY(field)                                                                        \
+  {#field, offsetof(HostServices, field), argument_words(HostServices{}.field),                \
+   routine(Shielded<decltype(HostServices::field)>::entry<Entries::field, offsetof(HostServices, field)>)}
 const HostEntry HOST_ENTRIES[] = {
     HOST_ENTRY(elements_query),
     HOST_ENTRY(elements_install),
@@ -122,38 +151,13 @@ const HostEntry HOST_ENTRIES[] = {
 };
 #undef HOST_ENTRY
 
-// Every word of the table that names no entry of ours. Its argument count is unknown, so it
-// cannot return: it reports the word and ends the process.
-template <size_t WORD>
-uint32_t GAUGE_CALL trap() {
-  std::string name = current_host ? current_host->plugin().gauge_name() : std::string("?");
-  std::fprintf(stderr, "unexpected host entry at 0x%02X (gauge %s)\n", static_cast<unsigned>(WORD * 4), name.c_str());
-  std::fflush(stderr);
-  std::fflush(stdout);
-  std::_Exit(3);
-}
-
-template <size_t... WORDS>
-void fill_traps(uint32_t* words, std::index_sequence<WORDS...>) {
-  ((words[WORDS] = word(reinterpret_cast<const void*>(&trap<WORDS>))), ...);
-}
-
-void fill_table(HostServices& table) {
-  auto* words = reinterpret_cast<uint32_t*>(&table);
-  fill_traps(words, std::make_index_sequence<HOST_SERVICES_WORDS>());
-  for (const HostEntry& e : HOST_ENTRIES) words[e.offset / 4] = word(e.routine);
+const char* entry_name_at(size_t offset) {
+  for (const HostEntry& e : HOST_ENTRIES)
+    if (e.offset == offset) return e.name;
+  return "?";
 }
 
 }  // namespace
-
-template <typename F>
-uint32_t Entries::trace(F self, std::vector<uint32_t> arguments, std::optional<VariableWrite> wrote,
-                        std::optional<uint32_t> bound) {
-  const char* name = "?";
-  for (const HostEntry& e : HOST_ENTRIES)
-    if (e.routine == routine(self)) name = e.name;
-  return session().append_trace(name, std::move(arguments), wrote, bound);
-}
 
 std::span<const HostEntry> host_entries() { return HOST_ENTRIES; }
 
@@ -167,17 +171,37 @@ Host* SessionTestHook::current() { return current_host; }
 
 // ---------------------------------------------------------------- the session
 
+namespace {
+
+// A call into plug-in code: guarded, under the control word of a Windows host.
+template <typename Routine, typename... Arguments>
+guard::Outcome plugin_call(Routine routine, Arguments... arguments) {
+  PluginFpu fpu;
+  return guard::call(routine, arguments...);
+}
+
+// A value callback's record field: the reader's label is the field's name in words.
+std::string callback_field(const Element& element, const ValueReader& reader) {
+  std::string field = reader.label != nullptr ? reader.label : "value callback";
+  for (char& c : field)
+    if (c == ' ') c = '_';
+  return std::string(element.kind->record) + "." + field;
+}
+
+std::string at(const char* action, int x, int y) {
+  return std::string(action) + " at " + std::to_string(x) + "," + std::to_string(y);
+}
+
+}  // namespace
+
 Host::Host(Plugin& plugin) : plugin_(plugin), gauge_(plugin.gauge()), areas_(plugin.gauge().mouse_areas) {
   if (current_host != nullptr) throw std::logic_error("a host session is already open");
-  fill_table(services_);
+  for (const HostEntry& e : HOST_ENTRIES) table_.words()[e.offset / 4] = word(e.routine);
   current_host = this;
-  plugin_.import_table()->services = &services_;
-  {
-    PluginFpu fpu;
-    plugin_.linkage()->load_routine();
-  }
+  plugin_.import_table()->services = table_.services();
+  guard::Outcome loaded = plugin_call(plugin_.linkage()->load_routine);
   try {
-    raise_entry_error();
+    finish(loaded, "Linkage.load_routine", "load");
   } catch (...) {
     current_host = nullptr;
     throw;
@@ -185,9 +209,12 @@ Host::Host(Plugin& plugin) : plugin_(plugin), gauge_(plugin.gauge()), areas_(plu
 }
 
 Host::~Host() {
-  try {
-    unload();
-  } catch (const LoadError&) {
+  if (!faulted_) {
+    try {
+      unload();
+    } catch (const LoadError&) {
+    } catch (const GaugeFault&) {
+    }
   }
   if (current_host == this) current_host = nullptr;
 }
@@ -195,9 +222,16 @@ Host::~Host() {
 void Host::unload() {
   if (unloaded_) return;
   unloaded_ = true;
-  {
-    PluginFpu fpu;
-    plugin_.linkage()->unload_routine();
+  finish(plugin_call(plugin_.linkage()->unload_routine), "Linkage.unload_routine", "unload");
+}
+
+void Host::finish(const guard::Outcome& outcome, const std::string& routine, const std::string& doing) {
+  if (!outcome.ok()) {
+    faulted_ = true;
+    entry_error_.reset();  // the plug-in's own fault is the one to report
+    uint32_t size = nt_headers(plugin_.module())->OptionalHeader.SizeOfImage;
+    throw GaugeFault(guard::describe(routine + " (during " + doing + ")", word(plugin_.module()), size, outcome.fault),
+                     guard::exit_status(outcome.fault));
   }
   raise_entry_error();
 }
@@ -243,25 +277,17 @@ void Host::clear_trace() {
 
 uint32_t Host::call(Phase phase, uint32_t argument) {
   const void* routine = gauge_.routines[static_cast<size_t>(phase)];
-  uint32_t result;
-  {
-    PluginFpu fpu;
-    if (phase_info(phase).takes_argument)
-      result = reinterpret_cast<PhaseRoutineArg>(routine)(argument);
-    else
-      result = reinterpret_cast<PhaseRoutine>(routine)();
-  }
-  raise_entry_error();
-  return result;
+  guard::Outcome outcome = phase_info(phase).takes_argument
+                               ? plugin_call(reinterpret_cast<PhaseRoutineArg>(routine), argument)
+                               : plugin_call(reinterpret_cast<PhaseRoutine>(routine));
+  finish(outcome, std::string("GaugeHeader.") + phase_name(phase), phase_name(phase));
+  return outcome.word;
 }
 
 bool Host::service(uint32_t service_id) {
   if (gauge_.service_callback == nullptr) return false;
-  {
-    PluginFpu fpu;
-    gauge_.service_callback(0, service_id, 0);
-  }
-  raise_entry_error();
+  finish(plugin_call(gauge_.service_callback, 0u, service_id, 0u), "GaugeHeader.service_callback",
+         "service " + std::to_string(service_id));
   return true;
 }
 
@@ -283,31 +309,28 @@ const Element& Host::value_element(ElementHeader* record, bool slider) const {
   return *e;
 }
 
-double Host::read(const Element& element, const ValueReader& reader) {
+double Host::read(const Element& element, const ValueReader& reader, const char* doing) {
   for (BoundVariable* v : element.variables)
     if (v != nullptr) v->value = variable(v->id);
-  double value;
-  {
-    PluginFpu fpu;
-    value = reader.of_element != nullptr ? reader.of_element(element.record) : reader.of_variable(reader.variable);
-  }
-  raise_entry_error();
-  return value;
+  guard::Outcome outcome = reader.of_element != nullptr ? plugin_call(reader.of_element, element.record)
+                                                        : plugin_call(reader.of_variable, reader.variable);
+  finish(outcome, callback_field(element, reader), doing);
+  return outcome.real;
 }
 
 double Host::call_value_callback(ElementHeader* element) {
   const Element& e = value_element(element, false);
-  return read(e, e.value);
+  return read(e, e.value, "value read");
 }
 
 double Host::call_x_value_callback(ElementHeader* slider) {
   const Element& e = value_element(slider, true);
-  return read(e, e.x_value);
+  return read(e, e.x_value, "value read");
 }
 
 double Host::call_y_value_callback(ElementHeader* slider) {
   const Element& e = value_element(slider, true);
-  return read(e, e.value);
+  return read(e, e.value, "value read");
 }
 
 Image Host::render() {
@@ -317,8 +340,8 @@ Image Host::render() {
     // Read at this moment: an earlier element's callback may have set or cleared the flag.
     states[i].shown = !(e.record->draw_flags & DRAW_FLAG_SUPPRESS);
     if (!states[i].shown) continue;
-    if (e.x_value.callback() != nullptr) states[i].x_value = read(e, e.x_value);
-    if (e.value.callback() != nullptr) states[i].value = read(e, e.value);
+    if (e.x_value.callback() != nullptr) states[i].x_value = read(e, e.x_value, "render");
+    if (e.value.callback() != nullptr) states[i].value = read(e, e.value, "render");
   }
   std::map<uint32_t, Bitmap> pictures;
   auto picture = [&](uint32_t id) -> const Bitmap& {
@@ -341,7 +364,7 @@ const MouseArea* Host::hit(int x, int y) const {
   return nullptr;
 }
 
-HandlerCall Host::call_handler(const MouseArea* area, int x, int y) {
+HandlerCall Host::call_handler(const MouseArea* area, int x, int y, const char* doing) {
   HandlerCall call;
   call.area = area;
   call.x = x;
@@ -349,35 +372,43 @@ HandlerCall Host::call_handler(const MouseArea* area, int x, int y) {
   size_t events_before = key_events_.size();
   size_t trace_before = trace_.size();
   PointerPosition position{x, y};
-  {
-    PluginFpu fpu;
-    call.result = area->pointer_handler(&position, 0);
-  }
-  raise_entry_error();
+  guard::Outcome outcome = plugin_call(area->pointer_handler, &position, 0u);
+  finish(outcome, "MouseArea.pointer_handler", at(doing, x, y));
+  call.result = outcome.word;
   call.events.assign(key_events_.begin() + events_before, key_events_.end());
   call.trace.assign(trace_.begin() + trace_before, trace_.end());
   return call;
 }
 
+namespace {
+HandlerCall no_area(int x, int y) {
+  HandlerCall none;
+  none.x = x;
+  none.y = y;
+  return none;
+}
+}  // namespace
+
 HandlerCall Host::click(int x, int y) {
   const MouseArea* area = hit(x, y);
-  if (area == nullptr) {
-    HandlerCall none;
-    none.x = x;
-    none.y = y;
-    return none;
-  }
-  return call_handler(area, x, y);
+  return area == nullptr ? no_area(x, y) : call_handler(area, x, y, "click");
 }
 
-std::vector<HandlerCall> Host::drag(const std::vector<std::pair<int, int>>& points) {
+std::vector<HandlerCall> Host::drag(const std::vector<std::pair<int, int>>& points,
+                                    const std::function<void(const HandlerCall&)>& each) {
   std::vector<HandlerCall> calls;
+  auto made = [&](HandlerCall call) {
+    calls.push_back(std::move(call));
+    if (each) each(calls.back());
+  };
   if (points.empty()) return calls;
-  calls.push_back(click(points[0].first, points[0].second));
-  const MouseArea* pressed = calls[0].area;
+  const auto [x, y] = points[0];
+  const MouseArea* pressed = hit(x, y);
+  made(pressed == nullptr ? no_area(x, y) : call_handler(pressed, x, y, "drag press"));
   if (pressed == nullptr || !(pressed->event_mask & MASK_LEVER)) return calls;
   // The button is held: the pressed area follows the pointer wherever it goes.
-  for (size_t i = 1; i < points.size(); ++i) calls.push_back(call_handler(pressed, points[i].first, points[i].second));
+  for (size_t i = 1; i < points.size(); ++i)
+    made(call_handler(pressed, points[i].first, points[i].second, "drag move"));
   return calls;
 }
 

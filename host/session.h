@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <span>
@@ -11,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "guard.h"
 #include "image.h"
 #include "plugin.h"
 #include "records/host_services.h"
@@ -51,7 +53,8 @@ struct HandlerCall {
 
 // One entry of our service table: the name that traces and `run --result` use, its byte
 // offset in HostServices, how many words its caller passes, and our routine there. Every other
-// word of the table is a trap that names its offset and ends the process with status 3.
+// word of the table, and every word after it to the end of a page, is a trap: a gauge calling
+// one ends the call into the plug-in with a fault naming the word's offset (exit status 3).
 struct HostEntry {
   const char* name;
   size_t offset;
@@ -63,16 +66,26 @@ std::span<const HostEntry> host_entries();
 const HostEntry* find_host_entry(const std::string& name);
 
 // Every call into plug-in code (the module routines, header routines, service callback, value
-// callbacks and pointer handlers) runs under the control word of a Windows host (fpu.h). A
-// host entry that finds a fault in what gauge code handed it (a version-610 gauge's area list)
-// does not throw through the plug-in's code: it records the fault, and the call into the
-// plug-in throws it as a LoadError once the plug-in's code has returned.
+// callbacks and pointer handlers) runs guarded (guard.h) under the control word of a Windows
+// host (fpu.h). When the plug-in's code faults, breaks the calling convention or calls a trap
+// word of our table, the call throws GaugeFault once our host has control again, its message
+// the one line that names the routine by its record field and what the host was doing:
+//   gauge fault: GaugeHeader.initialize (during initialize) at +0x1034: access violation reading 0x00000060
+//   gauge fault: MouseArea.pointer_handler (during click at 10,20) at +0x1040: calling convention: popped 0 bytes of arguments, expected 8
+//   unexpected host entry at 0xA4 (called from GaugeHeader.update (during update))
+// The trace keeps every entry the gauge called until then. After a fault the session's
+// destructor leaves the unload routine uncalled: the plug-in's state is past knowing. A host entry that finds a fault in what
+// gauge code handed it (a version-610 gauge's area list) does not throw through the plug-in's
+// code: it records the fault, and the call into the plug-in throws it as a LoadError once the
+// plug-in's code has returned.
 class Host {
  public:
   // Writes the address of our service table into ImportTable.services, then calls the load
-  // routine that Linkage names. Throws std::logic_error while another Host is open.
+  // routine that Linkage names. Throws std::logic_error while another Host is open, GaugeFault
+  // when the load routine faults.
   explicit Host(Plugin& plugin);
-  // Calls the unload routine (if unload() was not called); a fault recorded then is dropped.
+  // Calls the unload routine (if unload() was not called and no call faulted); a fault then is
+  // dropped.
   ~Host();
   Host(const Host&) = delete;
   Host& operator=(const Host&) = delete;
@@ -114,8 +127,10 @@ class Host {
   HandlerCall click(int x, int y);
   // A drag: press at the first point, then move through the rest with the button held. The
   // pressed area's handler gets the press; it gets every move too when its mask has MASK_LEVER,
-  // wherever the pointer is. One HandlerCall per handler call.
-  std::vector<HandlerCall> drag(const std::vector<std::pair<int, int>>& points);
+  // wherever the pointer is. One HandlerCall per handler call, each also handed to `each` as
+  // soon as it is made (so that a fault in a later step loses none of the earlier ones).
+  std::vector<HandlerCall> drag(const std::vector<std::pair<int, int>>& points,
+                                const std::function<void(const HandlerCall&)>& each = {});
 
   // Draws the element tree at the current variable values, calling the value callbacks of
   // every element shown, in tree order.
@@ -140,13 +155,17 @@ class Host {
   // own header; records the fault when not.
   bool check_area_list(const char* entry, const MouseArea* areas, const void* gauge);
   void append_key_event(uint32_t id, int32_t value) { key_events_.push_back(KeyEvent{id, value}); }
+  // Ends a guarded call into the plug-in: throws GaugeFault when it failed, naming `routine`
+  // (its record field, e.g. "GaugeHeader.initialize") and what the host was `doing` (e.g.
+  // "initialize", "click at 10,20"); otherwise throws a fault a host entry recorded, if any.
+  void finish(const guard::Outcome& outcome, const std::string& routine, const std::string& doing);
   const Element& value_element(ElementHeader* record, bool slider) const;
-  double read(const Element& element, const ValueReader& reader);
-  HandlerCall call_handler(const MouseArea* area, int x, int y);
+  double read(const Element& element, const ValueReader& reader, const char* doing);
+  HandlerCall call_handler(const MouseArea* area, int x, int y, const char* doing);
 
   Plugin& plugin_;
   const LoadedGauge& gauge_;
-  HostServices services_{};
+  guard::TrapBlock table_;  // our service table at the start of a page of trap words
   MouseArea* areas_ = nullptr;
   uint32_t first_image_handle_ = 0x10000;  // elements_install writes this + element index
   std::optional<std::string> entry_error_;
@@ -155,19 +174,24 @@ class Host {
   std::vector<TraceEntry> trace_;
   std::vector<KeyEvent> key_events_;
   bool unloaded_ = false;
+  bool faulted_ = false;  // a call into the plug-in failed: none is made again
 };
 
 // For tests that must see what plain use of a session cannot show: the table our host hands
-// the plug-in, pointing the plug-in at another table, and which session is open.
+// the plug-in, pointing the plug-in at another table, which session is open, and the handler
+// of one given area called as a click calls it (where areas overlap, a click may never reach it).
 class SessionTestHook {
  public:
-  static HostServices* services(Host& host) { return &host.services_; }
+  static HostServices* services(Host& host) { return host.table_.services(); }
   // Writes `table` into the plug-in's ImportTable.services, as the host does at the start.
   static void point_plugin_at(Host& host, HostServices* table) { host.plugin_.import_table()->services = table; }
   // The handle elements_install writes into the root image from now on; the gauge's further
   // static images get the next values up (wrapping).
   static void set_first_image_handle(Host& host, uint32_t handle) { host.first_image_handle_ = handle; }
   static Host* current();
+  static HandlerCall call_handler(Host& host, const MouseArea* area, int x, int y) {
+    return host.call_handler(area, x, y, "click");
+  }
 };
 
 }  // namespace host

@@ -446,7 +446,7 @@ TEST(Program, ExitStatusTellsBadUsageFromBadPlugins) {
       {"run " + quoted(test_plugin_path("no_such_plugin")), 1, "cannot open the file"},
       // A gauge that calls a word of the table that names no entry ends the process.
       {"run " + quoted(test_plugin_path("test_broken_calls_reserved")) + " --phase query", 3,
-       "unexpected host entry at 0x78 (gauge test_broken)"},
+       "unexpected host entry at 0x78 (called from GaugeHeader.query (during query))"},
   };
   for (const auto& c : cases) {
     Output o = gauge_host(c.arguments);

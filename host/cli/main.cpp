@@ -41,8 +41,17 @@ const char* PROGRAM_HELP =
     "  run FILE.gau [ACTION...]    drive the gauge, then print what it called\n"
     "\n"
     "gauge_host COMMAND --help shows a command's options.\n"
-    "Exit status: 0 done, 1 the plug-in fails to load or an action fails, 2 bad usage,\n"
-    "3 the gauge called a host entry that does not exist.\n";
+    "\n"
+    "exit status:\n"
+    "  0  done\n"
+    "  1  the file is no plug-in, the plug-in's file, records or pictures fail a check, or an\n"
+    "     action fails (a list the gauge hands over is broken, a PNG cannot be written)\n"
+    "  2  bad usage\n"
+    "  3  the gauge called a word of the host's service table that is no entry\n"
+    "  4  a gauge fault: the plug-in's own code raised an exception (an access violation,\n"
+    "     an illegal instruction, ...) or a routine broke the calling convention\n"
+    "On a fault the output so far stays and one line names it: the routine or callback by\n"
+    "its record field, what the host was doing and where in the plug-in it happened.\n";
 
 const char* DESCRIBE_HELP =
     "usage: gauge_host describe FILE.gau\n"
@@ -68,7 +77,11 @@ const char* RUN_HELP =
     "  --value               print each element's value as its value callback gives it\n"
     "  --click X,Y           click at gauge pixel X,Y\n"
     "  --drag X,Y:X,Y:...    press at the first point, move through the rest, release\n"
-    "  --render OUT.png      draw the gauge into a PNG file\n";
+    "  --render OUT.png      draw the gauge into a PNG file\n"
+    "\n"
+    "A fault of the gauge's code ends the run: what the actions printed so far stays, the step\n"
+    "in progress is marked 'failed' with the host entries it called, and one line names the\n"
+    "fault (exit status 3 or 4; gauge_host --help lists them all).\n";
 
 bool wants_help(const std::vector<std::string>& args, size_t from) {
   for (size_t i = from; i < args.size(); ++i)

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "host/basics.h"
+#include "host/gauge_fault.h"
 #include "text.h"
 
 namespace gauge_host {
@@ -12,9 +13,12 @@ namespace {
 
 using host::hex;
 
+std::string point(const std::pair<int, int>& p) { return std::to_string(p.first) + "," + std::to_string(p.second); }
+
 struct Runner {
   host::Host& session;
   size_t printed = 0;  // trace entries printed so far
+  std::string doing{};  // the step in progress as its output line begins, e.g. "click 10,20"
 
   void entry(const host::TraceEntry& t) const {
     bool key_event = t.entry == "fire_key_event";
@@ -61,6 +65,7 @@ struct Runner {
   void phase(host::Phase p, uint32_t argument) {
     std::string name = std::string("phase ") + host::phase_name(p);
     if (host::phase_info(p).takes_argument) name.append("(").append(hex(argument)).append(")");
+    doing = name;
     uint32_t r;
     try {
       r = session.call(p, argument);
@@ -73,6 +78,7 @@ struct Runner {
   }
 
   void service(uint32_t id) {
+    doing = "service " + std::to_string(id);
     if (session.service(id))
       std::printf("service %u\n", id);
     else
@@ -84,6 +90,7 @@ struct Runner {
     int index = 0;
     for (const host::Element& e : session.plugin().gauge().elements) {
       std::string bitmap = hex(e.record->bitmap_id);
+      doing = "value element " + std::to_string(index);
       if (e.x_value.callback() != nullptr) {
         double x = session.call_x_value_callback(e.record);
         double y = session.call_y_value_callback(e.record);
@@ -100,6 +107,7 @@ struct Runner {
   }
 
   void render(const std::string& file) {
+    doing = "render " + file;
     host::Image image = session.render();
     flush();
     image.write_png(file);
@@ -107,11 +115,17 @@ struct Runner {
   }
 
   // A fault found during the action (an area list a version-610 gauge handed over) ends the
-  // run; every host entry called before it is printed first.
+  // run; every host entry called before it is printed first. So does a fault of the plug-in's
+  // own code, after a line naming the step it ended.
   void run(const Action& a) {
     try {
       perform(a);
     } catch (const host::LoadError&) {
+      flush();
+      std::fflush(stdout);
+      throw;
+    } catch (const host::GaugeFault&) {
+      std::printf("%s: failed\n", doing.c_str());
       flush();
       std::fflush(stdout);
       throw;
@@ -137,12 +151,18 @@ struct Runner {
       case Action::value: values(); break;
       case Action::click:
         flush();
+        doing = "click " + point(a.points[0]);
         handler("click", session.click(a.points[0].first, a.points[0].second));
         break;
       case Action::drag: {
         flush();
-        auto calls = session.drag(a.points);
-        for (size_t i = 0; i < calls.size(); ++i) handler(i == 0 ? "drag press" : "drag move", calls[i]);
+        // Each step is printed as it is made, so that a step that fails keeps those before it.
+        size_t step = 0;
+        doing = "drag press " + point(a.points[0]);
+        session.drag(a.points, [&](const host::HandlerCall& c) {
+          handler(step == 0 ? "drag press" : "drag move", c);
+          if (++step < a.points.size()) doing = "drag move " + point(a.points[step]);
+        });
         break;
       }
       case Action::render: render(a.text); break;
