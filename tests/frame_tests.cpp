@@ -1,11 +1,14 @@
 // The version-800 frame as built into the test plug-ins, loaded into our host: the routines
-// forwarding to the host, the services address read afresh, the shared callbacks, the DLL
-// entry, and the built file's exports and bitmap.
+// forwarding to the host, the services address read afresh (by every built plug-in of both
+// interfaces), the shared callbacks, the DLL entry, and the built file's exports and bitmap.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "host/host.h"
@@ -59,37 +62,129 @@ TEST(Frame, EveryRoutineForwardsTheRootAndItsArgumentAndReturnsTheEntryResult) {
   }
 }
 
-// A service table of the test's own, to see that the routines read ImportTable.services at
-// every call rather than keeping the first address they saw.
-std::vector<std::pair<int, uint32_t>> own_calls;
-uint32_t GAUGE_CALL own_query(ElementHeader* root) {
-  own_calls.emplace_back(0x60, word(root));
-  return 0x51;
+// Service tables of the test's own, chained: every entry of table T notes its call (the table,
+// the entry's offset, the argument words) and points ImportTable.services at table T + 1 before
+// it returns, with a result of its table's own. A routine that kept an address it read earlier
+// would call through one table twice.
+struct Chain {
+  static constexpr int TABLES = 16;
+  struct Call {
+    int table;
+    size_t offset;
+    std::vector<uint32_t> arguments;
+  };
+  ImportTable* import_table = nullptr;
+  std::vector<Call> calls;
+  HostServices tables[TABLES]{};
+};
+Chain chain;
+
+uint32_t as_word(const void* p) { return word(p); }
+uint32_t as_word(uint32_t w) { return w; }
+uint32_t as_word(int32_t w) { return static_cast<uint32_t>(w); }
+
+template <int T, size_t Offset, typename... Arguments>
+uint32_t GAUGE_CALL chained(Arguments... arguments) {
+  chain.calls.push_back({T, Offset, {as_word(arguments)...}});
+  chain.import_table->services = &chain.tables[T + 1 < Chain::TABLES ? T + 1 : T];
+  return 0x1000 * (T + 1);
 }
-uint32_t GAUGE_CALL own_install(ElementHeader* root, uint32_t argument) {
-  own_calls.emplace_back(0x64, word(root) ^ argument);
-  return 0x52;
+template <int T, size_t Offset, typename... Arguments>
+void put(uint32_t(GAUGE_CALL*& entry)(Arguments...)) {
+  entry = chained<T, Offset, Arguments...>;
+}
+template <int T>
+void fill(HostServices& t) {
+#define PUT(field) put<T, offsetof(HostServices, field)>(t.field)
+  PUT(elements_query);
+  PUT(elements_install);
+  PUT(elements_initialize);
+  PUT(elements_update);
+  PUT(elements_generate);
+  PUT(elements_draw);
+  PUT(elements_kill);
+  PUT(mouse_areas_bind);
+  PUT(mouse_areas_add);
+  PUT(mouse_areas_remove);
+  PUT(fire_key_event);
+  PUT(bind_variable);
+  PUT(refresh_variable);
+#undef PUT
+}
+template <int... T>
+void fill_all(std::integer_sequence<int, T...>) {
+  (fill<T>(chain.tables[T]), ...);
 }
 
-TEST(Frame, RoutinesReadTheServicesAddressAfreshAtEveryCall) {
-  Plugin plugin(test_plugin_path("test_frame"));
-  Host h(plugin);
-  HostServices own{};
-  own.elements_query = own_query;
-  own.elements_install = own_install;
-  own_calls.clear();
+std::vector<std::string> built_plugins() {
+  std::vector<std::string> out;
+  WIN32_FIND_DATAA found;
+  HANDLE h = FindFirstFileA((host::windows_path(GAUGE_DIR) + "\\*.gau").c_str(), &found);
+  if (h == INVALID_HANDLE_VALUE) return out;
+  do out.push_back(std::string(found.cFileName).substr(0, std::strlen(found.cFileName) - 4));
+  while (FindNextFileA(h, &found));
+  FindClose(h);
+  return out;
+}
 
-  EXPECT_EQ(h.call(Phase::query), 0u);
-  SessionTestHook::point_plugin_at(h, &own);
-  EXPECT_EQ(h.call(Phase::query), 0x51u);
-  EXPECT_EQ(h.call(Phase::install, 7), 0x52u);
-  SessionTestHook::point_plugin_at(h, SessionTestHook::services(h));
-  EXPECT_EQ(h.call(Phase::query), 0u);
+// Every built plug-in of both interfaces, through the version-independent view: each header
+// routine, its service callback with every id the gauges know, and every handler of the area
+// list the host holds, each called once with our table and once with the chain in place. With
+// the chain, call i of a routine goes through table i, the calls are the ones made to ours
+// (entry and arguments), and a header routine returns the last entry's result.
+TEST(Frame, EveryBuiltRoutineReadsTheServicesAddressAfreshAtEveryHostCall) {
+  const std::vector<std::string> names = built_plugins();
+  ASSERT_EQ(names.size(), 27u);
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    Plugin plugin(plugin_path(name));
+    Host h(plugin);
+    const host::LoadedGauge& g = plugin.gauge();
+    chain = {};
+    chain.import_table = plugin.import_table();
+    fill_all(std::make_integer_sequence<int, Chain::TABLES>());
 
-  ASSERT_EQ(own_calls.size(), 2u);
-  EXPECT_EQ(own_calls[0], std::make_pair(0x60, word(plugin.root())));
-  EXPECT_EQ(own_calls[1], std::make_pair(0x64, word(plugin.root()) ^ 7u));
-  ASSERT_EQ(h.trace().size(), 2u) << "our table saw only the calls made while it was in place";
+    // One step's calls with our table, then with the chain; returns the chained step's result.
+    auto twice = [&](const std::string& step, const std::function<uint32_t()>& call) {
+      SCOPED_TRACE(step);
+      h.clear_trace();
+      call();
+      const std::vector<host::TraceEntry> ours = h.trace();
+      h.clear_trace();
+      chain.calls.clear();
+      SessionTestHook::point_plugin_at(h, &chain.tables[0]);
+      uint32_t result = call();
+      SessionTestHook::point_plugin_at(h, SessionTestHook::services(h));
+      EXPECT_TRUE(h.trace().empty()) << "our table saw nothing while the chain was in place";
+      EXPECT_EQ(chain.calls.size(), ours.size());
+      for (size_t i = 0; i < chain.calls.size() && i < ours.size(); ++i) {
+        SCOPED_TRACE("call " + std::to_string(i) + ": " + ours[i].entry);
+        EXPECT_EQ(chain.calls[i].table, static_cast<int>(i)) << "through table " << i;
+        EXPECT_EQ(host::find_host_entry(ours[i].entry)->offset, chain.calls[i].offset);
+        EXPECT_EQ(chain.calls[i].arguments, ours[i].arguments);
+      }
+      return std::make_pair(result, chain.calls.size());
+    };
+    auto header_routine = [&](Phase phase) {
+      auto [result, calls] = twice(std::string("GaugeHeader.") + host::phase_name(phase),
+                                   [&] { return h.call(phase, 9); });
+      EXPECT_GE(calls, 1u) << "a header routine calls at least its own element entry";
+      EXPECT_EQ(result, 0x1000u * calls) << "the last entry's result";
+    };
+    for (const host::PhaseInfo& p : host::PHASES)
+      if (p.phase != Phase::kill) header_routine(p.phase);
+    if (g.service_callback != nullptr)
+      for (uint32_t id = 0; id <= 12; ++id)
+        twice("service " + std::to_string(id), [&] { return static_cast<uint32_t>(h.service(id)); });
+    const std::vector<MouseArea*> areas = h.mouse_areas();
+    EXPECT_FALSE(areas.empty());
+    for (size_t i = 0; i < areas.size(); ++i)
+      if (areas[i]->pointer_handler != nullptr)
+        twice("mouse area " + std::to_string(i), [&] {
+          return SessionTestHook::call_handler(h, areas[i], areas[i]->x, areas[i]->y).result;
+        });
+    header_routine(Phase::kill);
+  }
 }
 
 TEST(Frame, DefaultServiceDoesNothingForAnyId) {

@@ -8,11 +8,14 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "host/fpu.h"
+#include "host/gauge_fault.h"
 #include "host/guard.h"
 #include "host/host.h"
 #include "support.h"
@@ -516,57 +519,186 @@ std::vector<std::string> built_plugins() {
   return out;
 }
 
-void expect_ok(const Outcome& o, const std::string& routine, const host::Plugin& plugin) {
-  auto* base = reinterpret_cast<const uint8_t*>(plugin.module());
-  auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
-  EXPECT_TRUE(o.ok()) << guard::describe(routine, word(base), nt->OptionalHeader.SizeOfImage, o.fault);
-}
-
-TEST(BuiltPlugins, EveryRoutineAndCallbackKeepsTheCallingConvention) {
+// Every built plug-in of both interfaces through the guarded session: its load routine, the
+// seven header routines, the service callback with every id the gauges know, every value
+// callback of every element, every handler of the area list the host holds after install (each
+// called as a click calls it, even where an earlier area covers it), the unload routine. The
+// session checks the calling convention of each call, so a routine that pops the wrong bytes,
+// changes a callee-saved register or unbalances the x87 stack ends the test with its name.
+TEST(BuiltPlugins, EveryRoutineAndCallbackKeepsTheCallingConventionInTheSession) {
   std::vector<std::string> names = built_plugins();
-  ASSERT_GE(names.size(), 23u);
+  ASSERT_EQ(names.size(), 27u);
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     host::Plugin plugin(plugin_path(name));
-    host::Host session(plugin);
-    // The version-independent view of the gauge: the header routines of either interface, the
-    // callbacks of every element, and the area list the host holds once install has run.
-    const host::LoadedGauge& g = plugin.gauge();
-    auto phase = [&](host::Phase p) { return g.routines[static_cast<size_t>(p)]; };
-    auto routine = [](const void* r) { return reinterpret_cast<PhaseRoutine>(const_cast<void*>(r)); };
-    auto routine_arg = [](const void* r) { return reinterpret_cast<PhaseRoutineArg>(const_cast<void*>(r)); };
-    expect_ok(guard::call(routine(phase(host::Phase::query))), "GaugeHeader.query", plugin);
-    expect_ok(guard::call(routine_arg(phase(host::Phase::install)), 7), "GaugeHeader.install", plugin);
-    expect_ok(guard::call(routine(phase(host::Phase::initialize))), "GaugeHeader.initialize", plugin);
-    if (g.service_callback)
-      for (uint32_t id = 0; id <= 12; ++id)
-        expect_ok(guard::call(g.service_callback, 0, id, 0), "GaugeHeader.service_callback", plugin);
-    expect_ok(guard::call(routine(phase(host::Phase::update))), "GaugeHeader.update", plugin);
-    expect_ok(guard::call(routine_arg(phase(host::Phase::generate)), 1), "GaugeHeader.generate", plugin);
-    expect_ok(guard::call(routine(phase(host::Phase::draw))), "GaugeHeader.draw", plugin);
-    for (const host::Element& e : g.elements) {
-      for (const host::ValueReader* r : {&e.value, &e.x_value}) {
-        if (r->of_element) expect_ok(guard::call(r->of_element, e.record), r->label, plugin);
-        if (r->of_variable) expect_ok(guard::call(r->of_variable, r->variable), r->label, plugin);
+    try {
+      host::Host session(plugin);
+      const host::LoadedGauge& g = plugin.gauge();
+      size_t calls = 0;
+      for (const host::PhaseInfo& p : host::PHASES) {
+        if (p.phase == host::Phase::kill) continue;  // last, after the handlers
+        session.call(p.phase, 7);
+        ++calls;
       }
+      if (g.service_callback) {
+        for (uint32_t id = 0; id <= 12; ++id) {
+          EXPECT_TRUE(session.service(id));
+          ++calls;
+        }
+      }
+      for (const host::Element& e : g.elements) {
+        if (e.x_value.callback()) {  // a slider
+          session.call_x_value_callback(e.record);
+          session.call_y_value_callback(e.record);
+          calls += 2;
+        } else if (e.value.callback()) {
+          session.call_value_callback(e.record);
+          ++calls;
+        }
+      }
+      const std::vector<MouseArea*> areas = session.mouse_areas();
+      EXPECT_FALSE(areas.empty()) << "after install the host holds the gauge's area list";
+      bool handlers = false;
+      for (MouseArea* a : areas) {
+        if (a->pointer_handler == nullptr) continue;
+        handlers = true;
+        host::SessionTestHook::call_handler(session, a, a->x, a->y);
+        ++calls;
+      }
+      session.call(host::Phase::kill);
+      session.unload();
+      EXPECT_GE(calls, 9u);
+      // The routines reached our host's entries from inside the guarded calls.
+      EXPECT_GE(session.trace().size(), 7u);
+      // Every handler of a version-800 gauge fires a key event (the radar altimeter's knob fires none).
+      if (handlers && g.version == 800) EXPECT_FALSE(session.key_events().empty());
+    } catch (const host::GaugeFault& f) {
+      ADD_FAILURE() << f.what();
     }
-    const std::vector<MouseArea*> areas = session.mouse_areas();
-    EXPECT_FALSE(areas.empty()) << "after install the host holds the gauge's area list";
-    for (MouseArea* a : areas) {
-      if (a->pointer_handler == nullptr) continue;
-      PointerPosition position{a->x, a->y};
-      expect_ok(guard::call(a->pointer_handler, &position, 0), "MouseArea.pointer_handler", plugin);
-    }
-    expect_ok(guard::call(routine(phase(host::Phase::kill))), "GaugeHeader.kill", plugin);
-    expect_ok(guard::call(plugin.linkage()->load_routine), "Linkage.load_routine", plugin);
-    expect_ok(guard::call(plugin.linkage()->unload_routine), "Linkage.unload_routine", plugin);
-    // The routines reached our host's entries from inside the guarded calls.
-    EXPECT_GE(session.trace().size(), 7u);
-    bool handlers = false;
-    for (MouseArea* a : areas) handlers |= a->pointer_handler != nullptr;
-    // Every handler of a version-800 gauge fires a key event (the radar altimeter's knob fires none).
-    if (handlers && g.version == 800) EXPECT_FALSE(session.key_events().empty());
   }
+}
+
+// ---------------------------------------------------------------- the guarded session
+
+// The test plug-in whose code fails in a different way in several routines and callbacks.
+struct Faults {
+  host::Plugin plugin{test_plugin_path("test_faults")};
+  host::Host host{plugin};
+  const uint32_t base = word(plugin.module());
+  // "+0x1A2B": where `address` lies in the module.
+  std::string at(const void* address) const { return "+" + host::hex(word(address) - base); }
+  ElementHeader* bad_needle() const { return plugin.elements()[2]; }
+  MouseArea* area(size_t i) const { return plugin.mouse_areas()[i]; }
+  std::vector<std::string> entries() const {
+    std::vector<std::string> out;
+    for (const host::TraceEntry& t : host.trace()) out.push_back(t.entry);
+    return out;
+  }
+};
+
+struct SessionFault {
+  const char* what;
+  std::function<void(Faults&)> run;
+  std::function<std::string(const Faults&)> line;  // the whole line, or its start and end around " at +0x...: "
+  const char* ending;                              // nullptr: `line` is the whole line
+  int status;
+  std::vector<std::string> entries;                // the trace the call leaves
+};
+
+const SessionFault SESSION_FAULTS[] = {
+    {"initialize", [](Faults& f) { f.host.call(host::Phase::initialize); },
+     [](const Faults&) { return std::string("gauge fault: GaugeHeader.initialize (during initialize)"); },
+     "access violation reading 0x00000060", 4, {"elements_initialize"}},
+    {"update", [](Faults& f) { f.host.call(host::Phase::update); },
+     [](const Faults&) { return std::string("unexpected host entry at 0xA4 (called from GaugeHeader.update (during update))"); },
+     nullptr, 3, {"elements_update"}},
+    {"draw", [](Faults& f) { f.host.call(host::Phase::draw); },
+     [](const Faults&) { return std::string("unexpected host entry at 0x400 (called from GaugeHeader.draw (during draw))"); },
+     nullptr, 3, {}},
+    {"service", [](Faults& f) { f.host.service(13); },
+     [](const Faults&) { return std::string("gauge fault: GaugeHeader.service_callback (during service 13)"); },
+     "illegal instruction", 4, {}},
+    {"value read", [](Faults& f) { f.host.call_value_callback(f.bad_needle()); },
+     [](const Faults& f) {
+       return "gauge fault: NeedleElement.value_callback (during value read) at " +
+              f.at(code(reinterpret_cast<v800::NeedleElement*>(f.bad_needle())->value_callback)) +
+              ": calling convention: popped 0 bytes of arguments, expected 4";
+     },
+     nullptr, 4, {}},
+    {"render", [](Faults& f) { f.host.render(); },
+     [](const Faults& f) {
+       return "gauge fault: NeedleElement.value_callback (during render) at " +
+              f.at(code(reinterpret_cast<v800::NeedleElement*>(f.bad_needle())->value_callback)) +
+              ": calling convention: popped 0 bytes of arguments, expected 4";
+     },
+     nullptr, 4, {}},
+    {"click", [](Faults& f) { f.host.click(1, 2); },
+     [](const Faults& f) {
+       return "gauge fault: MouseArea.pointer_handler (during click at 1,2) at " + f.at(code(f.area(1)->pointer_handler)) +
+              ": calling convention: popped 0 bytes of arguments, expected 8";
+     },
+     nullptr, 4, {"fire_key_event"}},
+    {"drag", [](Faults& f) { f.host.drag({{11, 1}, {20, 2}, {31, 3}, {40, 4}}); },
+     [](const Faults&) { return std::string("gauge fault: MouseArea.pointer_handler (during drag move at 31,3)"); },
+     "access violation reading 0x00000060", 4, {"fire_key_event", "fire_key_event", "fire_key_event"}},
+};
+
+// Each fault ends the call with one line naming the routine by its record field, what the host
+// was doing, where and what; the exit status; and the trace up to the fault. The session goes
+// on afterwards under our own control word, its table in place.
+TEST(GuardedSession, EachFaultOfAPluginsCodeIsOneLineWithItsStatusAndTheTraceSoFar) {
+  Faults f;
+  const uint16_t ours = host::fpu_control();
+  for (const SessionFault& c : SESSION_FAULTS) {
+    SCOPED_TRACE(c.what);
+    f.host.clear_trace();
+    try {
+      c.run(f);
+      ADD_FAILURE() << "no fault";
+    } catch (const host::GaugeFault& fault) {
+      const std::string line = fault.what(), want = c.line(f);
+      if (c.ending == nullptr) {
+        EXPECT_EQ(line, want);
+      } else {
+        EXPECT_TRUE(std::regex_match(line, std::regex(std::regex_replace(want, std::regex(R"([().])"), R"(\$&)") +
+                                                      R"( at \+0x[0-9A-F]+: )" + c.ending)))
+            << line;
+      }
+      EXPECT_EQ(fault.status, c.status);
+    }
+    EXPECT_EQ(f.entries(), c.entries);
+    EXPECT_EQ(host::fpu_control(), ours);
+    EXPECT_FALSE(guard::in_call());
+    EXPECT_EQ(f.plugin.import_table()->services, host::SessionTestHook::services(f.host));
+    EXPECT_EQ(f.host.call(host::Phase::query), 0u) << "the session goes on";
+  }
+  // A drag hands over each step as it is made: the two before the fault are not lost.
+  std::vector<uint32_t> results;
+  EXPECT_THROW(f.host.drag({{11, 1}, {20, 2}, {31, 3}}, [&](const host::HandlerCall& c) { results.push_back(c.result); }),
+               host::GaugeFault);
+  EXPECT_EQ(results, (std::vector<uint32_t>{2, 2}));
+  // The sound parts of the plug-in work as ever.
+  f.host.set_variable(1, 0.25);
+  EXPECT_EQ(f.host.call_value_callback(f.plugin.elements()[1]), 0.25);
+  EXPECT_EQ(f.host.click(12, 3).result, 2u);
+}
+
+TEST(GuardedSession, AFaultingLoadRoutineLeavesNoSessionOpen) {
+  host::Plugin plugin(test_plugin_path("test_faults_load"));
+  try {
+    host::Host session(plugin);
+    ADD_FAILURE() << "no fault";
+  } catch (const host::GaugeFault& f) {
+    EXPECT_TRUE(std::regex_match(
+        std::string(f.what()),
+        std::regex(R"(gauge fault: Linkage\.load_routine \(during load\) at \+0x[0-9A-F]+: access violation reading 0x00000060)")))
+        << f.what();
+    EXPECT_EQ(f.status, guard::EXIT_GAUGE_FAULT);
+  }
+  EXPECT_EQ(host::SessionTestHook::current(), nullptr);
+  host::Plugin sound(test_plugin_path("test_frame"));
+  host::Host next(sound);
+  EXPECT_EQ(next.call(host::Phase::query), 0u);
 }
 
 // ---------------------------------------------------------------- many faults in a row

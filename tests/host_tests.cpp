@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <regex>
 
 #include "host/host.h"
 #include "support.h"
@@ -332,7 +333,7 @@ TEST(Session, OneHostAtATimeAndTheLoadAndUnloadRoutinesRun) {
 }
 
 // Every row of the entry table is our routine at its offset of the table the plug-in holds,
-// and names the trace of a call through that word.
+// and names the trace of a call through that word; every other word of the page is a trap.
 TEST(Session, EachEntryOfTheTableSitsAtItsOffsetAndNamesItsTrace) {
   Plugin plugin(test_plugin_path("test_frame"));
   Host h(plugin);
@@ -362,6 +363,15 @@ TEST(Session, EachEntryOfTheTableSitsAtItsOffsetAndNamesItsTrace) {
     EXPECT_EQ(host::find_host_entry(e.name), &e);
   }
   EXPECT_EQ(host::find_host_entry("reserved_30"), nullptr);
+  // Every other word, from the table's start to the end of its page, is a trap naming its offset.
+  for (uint32_t offset = 0; offset < host::guard::TrapBlock::BYTES; offset += 4) {
+    bool entry = false;
+    for (const host::HostEntry& e : host::host_entries()) entry |= e.offset == offset;
+    if (entry) continue;
+    uint32_t named = 0;
+    ASSERT_TRUE(host::guard::TrapBlock::is_trap(reinterpret_cast<const void*>(words[offset / 4]), &named)) << offset;
+    EXPECT_EQ(named, offset);
+  }
 }
 
 // refresh_variable writes the store's value into the record it is given, at every call, even a
@@ -437,6 +447,7 @@ TEST(Program, ExitStatusTellsBadUsageFromBadPlugins) {
     const char* message;
   } cases[] = {
       {"--help", 0, "usage: gauge_host COMMAND"},
+      {"--help", 0, "4  a gauge fault"},
       {"run --help", 0, "--drag X,Y:X,Y:..."},
       {"", 2, "gauge_host: no command given"},
       {"paint x.gau", 2, "gauge_host: unknown command"},
@@ -452,6 +463,78 @@ TEST(Program, ExitStatusTellsBadUsageFromBadPlugins) {
     Output o = gauge_host(c.arguments);
     EXPECT_EQ(o.status, c.status) << c.arguments << "\n" << o.text;
     EXPECT_NE(o.text.find(c.message), std::string::npos) << c.arguments << "\n" << o.text;
+  }
+}
+
+// A fault of the gauge's own code ends gauge_host with its status: what the actions printed so
+// far, the step in progress marked failed with the host entries it called, then one line naming
+// the fault; never a crash dump. Offsets in the module read +0x? here, the file FILE.
+TEST(Program, AFaultOfTheGaugesCodeEndsTheRunWithTheOutputSoFarAndOneLine) {
+  const struct {
+    const char* plugin;
+    const char* actions;
+    int status;
+    const char* output;
+  } cases[] = {
+      {"test_faults", "--phase query --phase initialize --phase update", 4,
+       "load FILE (gauge test_faults)\n"
+       "phase query -> 0x0\n"
+       "  elements_query(+0x?) -> 0x0\n"
+       "phase initialize: failed\n"
+       "  elements_initialize(+0x?) -> 0x0\n"
+       "gauge_host: FILE: gauge fault: GaugeHeader.initialize (during initialize) at +0x?: access violation reading "
+       "0x00000060\n"},
+      {"test_faults", "--phase update", 3,
+       "load FILE (gauge test_faults)\n"
+       "phase update: failed\n"
+       "  elements_update(+0x?) -> 0x0\n"
+       "gauge_host: FILE: unexpected host entry at 0xA4 (called from GaugeHeader.update (during update))\n"},
+      {"test_faults", "--phase draw", 3,
+       "load FILE (gauge test_faults)\n"
+       "phase draw: failed\n"
+       "gauge_host: FILE: unexpected host entry at 0x400 (called from GaugeHeader.draw (during draw))\n"},
+      {"test_faults", "--service 12 --service 13", 4,
+       "load FILE (gauge test_faults)\n"
+       "service 12\n"
+       "service 13: failed\n"
+       "gauge_host: FILE: gauge fault: GaugeHeader.service_callback (during service 13) at +0x?: illegal instruction\n"},
+      {"test_faults", "--set 1=5 --value", 4,
+       "load FILE (gauge test_faults)\n"
+       "set variable 1 = 5\n"
+       "value element 1 (needle 0x100, variable 1): 5\n"
+       "value element 2: failed\n"
+       "gauge_host: FILE: gauge fault: NeedleElement.value_callback (during value read) at +0x?: calling convention: "
+       "popped 0 bytes of arguments, expected 4\n"},
+      {"test_faults", "--click 1,1", 4,
+       "load FILE (gauge test_faults)\n"
+       "click 1,1: failed\n"
+       "  fire_key_event(131073, 0) -> 0x0\n"
+       "  key event 131073 (0x20001) value 0\n"
+       "gauge_host: FILE: gauge fault: MouseArea.pointer_handler (during click at 1,1) at +0x?: calling convention: "
+       "popped 0 bytes of arguments, expected 8\n"},
+      {"test_faults", "--drag 11,1:31,3:40,4", 4,
+       "load FILE (gauge test_faults)\n"
+       "drag press 11,1: mouse area 2 (box 10,0 40x10), handler returned 0x2\n"
+       "  fire_key_event(131074, 11001) -> 0x0\n"
+       "  key event 131074 (0x20002) value 11001\n"
+       "drag move 31,3: failed\n"
+       "  fire_key_event(131074, 31003) -> 0x0\n"
+       "  key event 131074 (0x20002) value 31003\n"
+       "gauge_host: FILE: gauge fault: MouseArea.pointer_handler (during drag move at 31,3) at +0x?: access violation "
+       "reading 0x00000060\n"},
+      {"test_faults_load", "--phase query", 4,
+       "gauge_host: FILE: gauge fault: Linkage.load_routine (during load) at +0x?: access violation reading "
+       "0x00000060\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.plugin) + " " + c.actions);
+    const std::string file = host::windows_path(test_plugin_path(c.plugin));
+    Output o = gauge_host("run " + quoted(test_plugin_path(c.plugin)) + " " + c.actions);
+    EXPECT_EQ(o.status, c.status);
+    std::string text = o.text;
+    for (size_t at; (at = text.find(file)) != std::string::npos;) text.replace(at, file.size(), "FILE");
+    text = std::regex_replace(text, std::regex(R"(\+0x[0-9A-F]+)"), "+0x?");
+    EXPECT_EQ(text, c.output);
   }
 }
 

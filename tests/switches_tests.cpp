@@ -325,7 +325,8 @@ TEST(Switches, ClicksBetweenAndBesideTheAreasReachNoHandler) {
 
 // The pictures: black but for the lever, to their last row and column; picture 0 shows the lever
 // lower than picture 1; the light switches share one pair byte for byte, and so do the six
-// 68 x 125 switches, each plug-in holding its own copy.
+// 68 x 125 switches, each plug-in holding its own copy; the thirteen backgrounds, each with its
+// own caption, are all different.
 TEST(Switches, PicturesAreLeversOnBlackAndSharedWhereAlike) {
   auto lever_row = [](const host::Bitmap& b) {  // mean row of the lever's pixels
     double sum = 0, count = 0;
@@ -341,7 +342,7 @@ TEST(Switches, PicturesAreLeversOnBlackAndSharedWhereAlike) {
       {"kx4g_gen2", "short"},         {"kx4g_start_left", "short"},    {"kx4g_start_right", "short"},
       {"kx4g_lft_fuelpump", "short"}, {"kx4g_rt_fuelpump", "short"},
   };
-  std::vector<uint8_t> light_background;
+  std::vector<std::pair<std::string, host::Bitmap>> backgrounds;
   for (const SwitchGauge& g : SWITCHES) {
     SCOPED_TRACE(g.name);
     Plugin plugin(plugin_path(g.name));
@@ -362,14 +363,16 @@ TEST(Switches, PicturesAreLeversOnBlackAndSharedWhereAlike) {
         if (!first) EXPECT_EQ(it->second, pixels) << "picture " << p << " is the same as in the rest of its set";
       }
     }
-    // The backgrounds differ by their captions.
-    if (sets.count(g.name) && sets.at(g.name) == "lights") {
-      host::Bitmap bg = plugin.bitmap(0x100);
-      EXPECT_NE(bg.rgb, light_background);
-      light_background = bg.rgb;
-    }
+    backgrounds.emplace_back(g.name, plugin.bitmap(0x100));
   }
   EXPECT_EQ(first_of_set[0].size(), 2u);
+  // Every switch names its own function: no two backgrounds are alike, whether of one size or not.
+  for (size_t i = 0; i < backgrounds.size(); ++i)
+    for (size_t j = i + 1; j < backgrounds.size(); ++j)
+      EXPECT_FALSE(backgrounds[i].second.width == backgrounds[j].second.width &&
+                   backgrounds[i].second.rows() == backgrounds[j].second.rows() &&
+                   backgrounds[i].second.rgb == backgrounds[j].second.rgb)
+          << backgrounds[i].first << " and " << backgrounds[j].first << " have the same background";
 }
 
 // The host draws picture 0 for a variable at 0 and picture 1 at 1, at the icon's position over
