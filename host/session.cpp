@@ -110,7 +110,8 @@ const char* entry_name_at(size_t offset);
 // Our routine as the table holds it: the entry's body inside a catch-all. A C++ exception must
 // never unwind into the plug-in's code, whose frames have no unwind tables; one that escapes a
 // body (our host out of memory, say) ends the call into the plug-in at once, naming the entry,
-// with exit status 1. Faults a body finds in what the gauge handed it it records instead.
+// with exit status 1. A fault a body finds in what the gauge handed it is recorded instead
+// (record_entry_error) and reported once the plug-in's code has returned.
 template <typename Entry>
 struct Shielded;
 template <typename... Arguments>
@@ -131,8 +132,8 @@ struct Shielded<uint32_t(GAUGE_CALL*)(Arguments...)> {
 };
 
 // A row names its HostServices field; our routine there has the same name.
-#define HOST_ENTRY(field)                                                                        \
-  {#field, offsetof(HostServices, field), argument_words(HostServices{}.field),                \
+#define HOST_ENTRY(field)                                                   \
+  {#field, offsetof(HostServices, field), argument_words(HostServices{}.field), \
    routine(Shielded<decltype(HostServices::field)>::entry<Entries::field, offsetof(HostServices, field)>)}
 const HostEntry HOST_ENTRIES[] = {
     HOST_ENTRY(elements_query),

@@ -74,10 +74,10 @@ const HostEntry* find_host_entry(const std::string& name);
 //   gauge fault: MouseArea.pointer_handler (during click at 10,20) at +0x1040: calling convention: popped 0 bytes of arguments, expected 8
 //   unexpected host entry at 0xA4 (called from GaugeHeader.update (during update))
 // The trace keeps every entry the gauge called until then. After a fault the session's
-// destructor leaves the unload routine uncalled: the plug-in's state is past knowing. A host entry that finds a fault in what
-// gauge code handed it (a version-610 gauge's area list) does not throw through the plug-in's
-// code: it records the fault, and the call into the plug-in throws it as a LoadError once the
-// plug-in's code has returned.
+// destructor leaves the unload routine uncalled: the plug-in's state is past knowing. A host
+// entry that finds a fault in what gauge code handed it (a version-610 gauge's area list) does
+// not throw through the plug-in's code: it records the fault, and the call into the plug-in
+// throws it as a LoadError once the plug-in's code has returned.
 class Host {
  public:
   // Writes the address of our service table into ImportTable.services, then calls the load

@@ -610,10 +610,14 @@ const SessionFault SESSION_FAULTS[] = {
      [](const Faults&) { return std::string("gauge fault: GaugeHeader.initialize (during initialize)"); },
      "access violation reading 0x00000060", 4, {"elements_initialize"}},
     {"update", [](Faults& f) { f.host.call(host::Phase::update); },
-     [](const Faults&) { return std::string("unexpected host entry at 0xA4 (called from GaugeHeader.update (during update))"); },
+     [](const Faults&) {
+       return std::string("unexpected host entry at 0xA4 (called from GaugeHeader.update (during update))");
+     },
      nullptr, 3, {"elements_update"}},
     {"draw", [](Faults& f) { f.host.call(host::Phase::draw); },
-     [](const Faults&) { return std::string("unexpected host entry at 0x400 (called from GaugeHeader.draw (during draw))"); },
+     [](const Faults&) {
+       return std::string("unexpected host entry at 0x400 (called from GaugeHeader.draw (during draw))");
+     },
      nullptr, 3, {}},
     {"service", [](Faults& f) { f.host.service(13); },
      [](const Faults&) { return std::string("gauge fault: GaugeHeader.service_callback (during service 13)"); },
@@ -634,8 +638,8 @@ const SessionFault SESSION_FAULTS[] = {
      nullptr, 4, {}},
     {"click", [](Faults& f) { f.host.click(1, 2); },
      [](const Faults& f) {
-       return "gauge fault: MouseArea.pointer_handler (during click at 1,2) at " + f.at(code(f.area(1)->pointer_handler)) +
-              ": calling convention: popped 0 bytes of arguments, expected 8";
+       return "gauge fault: MouseArea.pointer_handler (during click at 1,2) at " +
+              f.at(code(f.area(1)->pointer_handler)) + ": calling convention: popped 0 bytes of arguments, expected 8";
      },
      nullptr, 4, {"fire_key_event"}},
     {"drag", [](Faults& f) { f.host.drag({{11, 1}, {20, 2}, {31, 3}, {40, 4}}); },
@@ -674,8 +678,8 @@ TEST(GuardedSession, EachFaultOfAPluginsCodeIsOneLineWithItsStatusAndTheTraceSoF
   }
   // A drag hands over each step as it is made: the two before the fault are not lost.
   std::vector<uint32_t> results;
-  EXPECT_THROW(f.host.drag({{11, 1}, {20, 2}, {31, 3}}, [&](const host::HandlerCall& c) { results.push_back(c.result); }),
-               host::GaugeFault);
+  auto note = [&](const host::HandlerCall& c) { results.push_back(c.result); };
+  EXPECT_THROW(f.host.drag({{11, 1}, {20, 2}, {31, 3}}, note), host::GaugeFault);
   EXPECT_EQ(results, (std::vector<uint32_t>{2, 2}));
   // The sound parts of the plug-in work as ever.
   f.host.set_variable(1, 0.25);
@@ -689,10 +693,9 @@ TEST(GuardedSession, AFaultingLoadRoutineLeavesNoSessionOpen) {
     host::Host session(plugin);
     ADD_FAILURE() << "no fault";
   } catch (const host::GaugeFault& f) {
-    EXPECT_TRUE(std::regex_match(
-        std::string(f.what()),
-        std::regex(R"(gauge fault: Linkage\.load_routine \(during load\) at \+0x[0-9A-F]+: access violation reading 0x00000060)")))
-        << f.what();
+    const std::regex line(R"(gauge fault: Linkage\.load_routine \(during load\) at \+0x[0-9A-F]+: )"
+                          R"(access violation reading 0x00000060)");
+    EXPECT_TRUE(std::regex_match(std::string(f.what()), line)) << f.what();
     EXPECT_EQ(f.status, guard::EXIT_GAUGE_FAULT);
   }
   EXPECT_EQ(host::SessionTestHook::current(), nullptr);

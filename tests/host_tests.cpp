@@ -497,7 +497,8 @@ TEST(Program, AFaultOfTheGaugesCodeEndsTheRunWithTheOutputSoFarAndOneLine) {
        "load FILE (gauge test_faults)\n"
        "service 12\n"
        "service 13: failed\n"
-       "gauge_host: FILE: gauge fault: GaugeHeader.service_callback (during service 13) at +0x?: illegal instruction\n"},
+       "gauge_host: FILE: gauge fault: GaugeHeader.service_callback (during service 13) at +0x?: illegal "
+       "instruction\n"},
       {"test_faults", "--set 1=5 --value", 4,
        "load FILE (gauge test_faults)\n"
        "set variable 1 = 5\n"
