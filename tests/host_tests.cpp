@@ -80,7 +80,8 @@ TEST(Loading, BrokenRecordsAreRefusedWithOneLineNamingRecordAndField) {
 TEST(Loading, FilesThatAreNoDllAreRefused) {
   std::string text = temp_dir() + "gauge_host_text_test.gau";
   std::ofstream(text) << "this is no plug-in\n";
-  EXPECT_NE(load_error(text).find("not a plug-in: the file is no loadable DLL"), std::string::npos) << load_error(text);
+  EXPECT_NE(load_error(text).find("not a plug-in: 20 bytes, too short for a DOS header"), std::string::npos)
+      << load_error(text);
   DeleteFileA(text.c_str());
   EXPECT_NE(load_error(test_plugin_path("no_such_plugin")).find("cannot open the file"), std::string::npos);
 }
@@ -123,7 +124,9 @@ TEST(Bitmaps, MissingOrShortBitmapsFailNamingTheBitmap) {
     }
     return std::string("(read)");
   };
-  EXPECT_NE(message(0x2001, 1033).find("bitmap 0x2001 (language 1033): needs"), std::string::npos);
+  EXPECT_EQ(message(0x2001, 1033),
+            "bitmap 0x2001 (language 1033): rows: 40 header + 0 palette + 100 rows x 300 bytes = 30040 bytes, "
+            "the resource holds 48");
   EXPECT_NE(message(0x1500, 1033).find("bitmap 0x1500 (language 1033): no such bitmap"), std::string::npos);
   EXPECT_NE(message(0x100, 1031).find("bitmap 0x100 (language 1031): no such bitmap"), std::string::npos);
 }
@@ -337,7 +340,7 @@ TEST(Session, EachEntryOfTheTableSitsAtItsOffsetAndNamesItsTrace) {
   Plugin plugin(test_plugin_path("test_frame"));
   Host h(plugin);
   const auto* words = reinterpret_cast<const uint32_t*>(plugin.import_table()->services);
-  BoundVariable scratch{};  // every argument points here: refresh_variable writes into it
+  BoundVariable scratch{};  // every argument points here; the entries refuse it, as no record of the plug-in
   const uint32_t a = host::word(&scratch);
   ASSERT_EQ(host::host_entries().size(), 13u);
   for (const host::HostEntry& e : host::host_entries()) {
@@ -367,28 +370,81 @@ TEST(Session, EachEntryOfTheTableSitsAtItsOffsetAndNamesItsTrace) {
 // refresh_variable writes the store's value into the record it is given, at every call, even a
 // record that never went through bind_variable, and the trace keeps what it wrote.
 TEST(Session, RefreshVariableWritesTheStoredValueAndTracesIt) {
-  Plugin plugin(test_plugin_path("test_frame"));
+  Plugin plugin(test_plugin_path("test_refresh"));
   Host h(plugin);
+  ASSERT_TRUE(h.service(6));
+  ASSERT_EQ(h.trace().size(), 1u);
+  auto* v = reinterpret_cast<BoundVariable*>(h.trace()[0].arguments[0]);  // the plug-in's own record
+  ASSERT_TRUE(plugin.contains(v, sizeof *v));
   HostServices* table = plugin.import_table()->services;
-  BoundVariable v{};
-  v.id = 328;
-  v.value = 99.0;
-  table->refresh_variable(&v);
-  EXPECT_EQ(host::bits(v.value), host::bits(0.0)) << "a variable never set reads 0.0";
+  v->value = 99.0;
+  table->refresh_variable(v);
+  EXPECT_EQ(host::bits(v->value), host::bits(0.0)) << "a variable never set reads 0.0";
   for (double value : {0.5, -0.0, NaN, INF}) {
     h.set_variable(328, value);
     h.clear_trace();
-    table->refresh_variable(&v);
-    EXPECT_EQ(host::bits(v.value), host::bits(value));
+    table->refresh_variable(v);
+    EXPECT_EQ(host::bits(v->value), host::bits(value));
     ASSERT_EQ(h.trace().size(), 1u);
     const host::TraceEntry& t = h.trace()[0];
-    EXPECT_EQ(t.arguments, (std::vector<uint32_t>{host::word(&v)}));
+    EXPECT_EQ(t.arguments, (std::vector<uint32_t>{host::word(v)}));
     ASSERT_TRUE(t.wrote.has_value());
     EXPECT_EQ(t.wrote->variable, 328u);
     EXPECT_EQ(host::bits(t.wrote->value), host::bits(value));
   }
-  table->bind_variable(&v);
+  table->bind_variable(v);
   EXPECT_FALSE(h.trace().back().wrote.has_value()) << "only refresh_variable writes";
+  EXPECT_EQ(h.trace().back().bound, 328u);
+  EXPECT_NO_THROW(h.call(Phase::query)) << "no fault was recorded";
+}
+
+// A free-standing record handed to bind_variable or refresh_variable must lie in the plug-in,
+// its value in a writable section and on no record of the gauge; else nothing is written, the
+// trace names no variable, and the fault ends the plug-in's call.
+TEST(Session, VariableRecordsOutsideTheirPlaceAreRefusedUnwritten) {
+  Plugin plugin(test_plugin_path("test_refresh"));
+  Host h(plugin);
+  HostServices* table = plugin.import_table()->services;
+  auto* base = reinterpret_cast<uint8_t*>(plugin.module());
+  BoundVariable outside{};
+  outside.id = 328;
+  outside.value = 99.0;
+  auto* code = reinterpret_cast<BoundVariable*>(base + plugin.file().entry_point);
+  // A record 12 bytes before the root's child list: its value lies on the list and the failures.
+  auto* on_tree = reinterpret_cast<BoundVariable*>(reinterpret_cast<uint8_t*>(plugin.root()) + 40 - 12);
+  struct {
+    BoundVariable* record;
+    std::string message;
+  } cases[] = {
+      {&outside, "BoundVariable: " + host::hex(host::word(&outside)) + " points outside the module"},
+      {code, "BoundVariable.value: +" + host::hex(plugin.file().entry_point + 12) +
+                 " lies in section .text, which is not writable"},
+      {on_tree, "BoundVariable.value: +" + host::hex(host::word(plugin.root()) + 40 - host::word(base)) +
+                    " overlaps ElementHeader.children of element root, which the host reads"},
+  };
+  h.set_variable(328, 5.0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::vector<uint8_t> before(sizeof(BoundVariable));
+    std::memcpy(before.data(), c.record, before.size());
+    for (const char* entry : {"refresh_variable", "bind_variable"}) {
+      h.clear_trace();
+      if (entry[0] == 'r')
+        table->refresh_variable(c.record);
+      else
+        table->bind_variable(c.record);
+      ASSERT_EQ(h.trace().size(), 1u);
+      EXPECT_FALSE(h.trace()[0].wrote.has_value());
+      EXPECT_FALSE(h.trace()[0].bound.has_value());
+      EXPECT_EQ(std::memcmp(before.data(), c.record, before.size()), 0) << "the record is not written";
+      try {
+        h.call(Phase::query);
+        ADD_FAILURE() << entry << ": no fault raised";
+      } catch (const LoadError& e) {
+        EXPECT_EQ(std::string(e.what()), std::string(entry) + ": " + c.message);
+      }
+    }
+  }
 }
 
 // ---------------------------------------------------------------- gauge_host
