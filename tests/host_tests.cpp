@@ -498,6 +498,15 @@ TEST(Program, ExitStatusTellsBadUsageFromBadPlugins) {
       {"paint x.gau", 2, "gauge_host: unknown command"},
       {"run " + quoted(test_plugin_path("test_frame")) + " --phase bogus", 2, "gauge_host: --phase bogus: no such phase"},
       {"run " + quoted(test_plugin_path("test_frame")) + " --click 1", 2, "gauge_host: --click 1: expected X,Y"},
+      // A value beyond a double's range is refused; infinity and NaN are taken when asked for.
+      {"run " + quoted(test_plugin_path("test_frame")) + " --set 1=1e999", 2,
+       "gauge_host: --set 1=1e999: 1e999 overflows a 64-bit float (inf, -inf and nan are taken as such)"},
+      {"run " + quoted(test_plugin_path("test_frame")) + " --set 1=-1e999", 2, "--set 1=-1e999: -1e999 overflows"},
+      {"run " + quoted(test_plugin_path("test_frame")) + " --set 1=inf --set 2=-INF --set 3=nan --set 4=1e-999", 0,
+       "set variable 1 = inf\nset variable 2 = -inf\nset variable 3 = nan\nset variable 4 = 0\n"},
+      {"run " + quoted(test_plugin_path("test_frame")) + " --set -1=5", 2,
+       "gauge_host: --set -1=5: variable id -1 is negative, expected 0 to 4294967295"},
+      {"run " + quoted(test_plugin_path("test_frame")) + " --set 4294967296=5", 2, "--set 4294967296=5: expected ID=VALUE"},
       {"describe " + quoted(test_plugin_path("test_broken_kind")), 1, "gauge_host: "},
       {"run " + quoted(test_plugin_path("no_such_plugin")), 1, "cannot open the file"},
       // A gauge that calls a word of the table that names no entry ends the process.
