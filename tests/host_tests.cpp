@@ -39,8 +39,9 @@ std::string load_error(const std::string& path) {
 // ---------------------------------------------------------------- loading
 
 struct Refusal {
-  const char* file;    // under the plug-in folder, without .gau
-  const char* message; // what the error must say
+  const char* file;       // under the plug-in folder, without .gau
+  const char* message;    // what the error must say
+  const char* then = "";  // and after it (past an offset into the module)
 };
 const Refusal REFUSALS[] = {
     {"test_no_exports", "not a plug-in: no exported ImportTable record"},
@@ -65,13 +66,27 @@ const Refusal REFUSALS[] = {
     {"test_broken_610_root_kind", "ElementHeader.kind: 1 on the root element, expected 0"},
     {"test_broken_610_slider", "ElementHeader.kind: 3 (slider) is no element kind of version 610 (element root.0)"},
     {"test_broken_610_callback", "NeedleElement.variable_callback: 0, expected a callback (element root.0)"},
+    // Records where the host cannot write, or run, what it must; a record on a word the host
+    // writes; a DLL entry that refuses the load.
+    {"test_load_read_only", "StaticImageElement.image_handle: +0x",
+     " lies in section .rdata, which is not writable (element root)"},
+    {"test_load_code_in_data", "GaugeHeader.update: +0x", " lies in section .data, which is not executable"},
+    {"test_load_overlap", "ElementHeader.children: +0x",
+     " overlaps NeedleElement.variable.value of element root.0, which the host writes (element root.0)"},
+    {"test_load_entry_fails", "not a plug-in: the file is no loadable DLL (DLL initialization failed)"},
 };
 
 TEST(Loading, BrokenRecordsAreRefusedWithOneLineNamingRecordAndField) {
   for (const Refusal& r : REFUSALS) {
     SCOPED_TRACE(r.file);
     std::string message = load_error(test_plugin_path(r.file));
-    EXPECT_NE(message.find(r.message), std::string::npos) << message;
+    size_t at = message.find(r.message);
+    EXPECT_NE(at, std::string::npos) << message;
+    if (at != std::string::npos) {
+      size_t then = message.find(r.then, at + std::strlen(r.message));
+      EXPECT_NE(then, std::string::npos) << message;
+      EXPECT_TRUE(*r.then == 0 || then + std::strlen(r.then) == message.size()) << message;
+    }
     EXPECT_EQ(message.find('\n'), std::string::npos);
     EXPECT_EQ(GetModuleHandleA((std::string(r.file) + ".gau").c_str()), nullptr) << "a refused plug-in is unloaded";
   }
@@ -486,6 +501,37 @@ TEST(Program, ShowsTheValueRefreshVariableWroteAtTheServiceThatCallsIt) {
   EXPECT_NE(r.text.find(want), std::string::npos) << r.text;
 }
 
+// The loader runs the plug-in's DLL entry at load and at unload. A fault there ends gauge_host
+// at once with status 4 and one last line naming the fault and when it happened, after all that
+// was printed before it; the plug-in is not unloaded again.
+TEST(Program, AFaultInTheDllEntryEndsTheRunNamingItsPhase) {
+  const struct {
+    const char* plugin;
+    const char* arguments;
+    const char* phase;
+    const char* printed;  // the output before the fault's line ends with this
+  } cases[] = {
+      {"test_load_entry_fault_attach", "describe", "process attach", ""},
+      {"test_load_entry_fault_detach", "describe", "process detach", "version resources: none\n"},
+      {"test_load_entry_fault_detach", "run", "process detach", "phase kill -> 0x0\nunload\n"},
+  };
+  for (const auto& c : cases) {
+    std::string path = test_plugin_path(c.plugin);
+    std::string arguments = std::string(c.arguments) + " " + ::quoted(path) + (c.arguments[0] == 'r' ? " --phase all" : "");
+    SCOPED_TRACE(arguments);
+    Output o = gauge_host(arguments);
+    EXPECT_EQ(o.status, 4) << o.text;
+    std::string head = "gauge_host: " + host::windows_path(path) + ": gauge fault: DLL entry (" + c.phase + ") at +0x";
+    size_t at = o.text.find(head);
+    ASSERT_NE(at, std::string::npos) << o.text;
+    size_t printed = std::strlen(c.printed);
+    EXPECT_TRUE(at >= printed && o.text.compare(at - printed, printed, c.printed) == 0) << o.text;
+    std::string tail = ": access violation writing 0x00000060\n";
+    EXPECT_EQ(o.text.find('\n', at), o.text.size() - 1) << "the fault's line is the last";
+    EXPECT_EQ(o.text.compare(o.text.size() - tail.size(), tail.size(), tail), 0) << o.text;
+  }
+}
+
 TEST(Program, ExitStatusTellsBadUsageFromBadPlugins) {
   struct {
     std::string arguments;
@@ -509,6 +555,9 @@ TEST(Program, ExitStatusTellsBadUsageFromBadPlugins) {
       {"run " + quoted(test_plugin_path("test_frame")) + " --set 4294967296=5", 2, "--set 4294967296=5: expected ID=VALUE"},
       {"describe " + quoted(test_plugin_path("test_broken_kind")), 1, "gauge_host: "},
       {"run " + quoted(test_plugin_path("no_such_plugin")), 1, "cannot open the file"},
+      // A damaged picture header is refused when the picture is drawn.
+      {"run " + quoted(test_plugin_path("test_load_bitmap")) + " --render " + quoted(temp_dir() + "no_picture.png"), 1,
+       "test_load_bitmap.gau: bitmap 0x100 (language 1033): biWidth: 5000, expected 1 to 4096"},
       // A gauge that calls a word of the table that names no entry ends the process.
       {"run " + quoted(test_plugin_path("test_broken_calls_reserved")) + " --phase query", 3,
        "unexpected host entry at 0x78 (gauge test_broken)"},
