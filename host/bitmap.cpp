@@ -6,13 +6,15 @@
 #include <string>
 
 #include "basics.h"
+#include "file_check.h"
 #include "load_error.h"
 
 namespace host {
 
 namespace {
 
-constexpr int32_t MAX_BITMAP_SIDE = 8192;
+// The bitmap checks' limit, so that no picture they pass is refused here.
+constexpr int32_t MAX_BITMAP_SIDE = MAX_BITMAP_DIMENSION;
 
 // The info header's fields, checked; `what` names the bitmap in errors.
 void read_info(const uint8_t* data, size_t size, const std::string& what, Bitmap& b) {

@@ -9,6 +9,34 @@ namespace host {
 
 namespace {
 
+using v610::GaugeHeader;
+using v610::NeedleElement;
+using v610::RootCell;
+using v610::StaticImageElement;
+
+constexpr RecordField HEADER_FIELDS[] = {
+    FIELD(GaugeHeader, version),    FIELD(GaugeHeader, name),         FIELD(GaugeHeader, root_cell),
+    FIELD(GaugeHeader, query),      FIELD(GaugeHeader, install),      FIELD(GaugeHeader, initialize),
+    FIELD(GaugeHeader, update),     FIELD(GaugeHeader, generate),     FIELD(GaugeHeader, draw),
+    FIELD(GaugeHeader, kill),       FIELD(GaugeHeader, reserved_1),   FIELD(GaugeHeader, size_x),
+    FIELD(GaugeHeader, size_y),     FIELD(GaugeHeader, reserved_2),   FIELD(GaugeHeader, mouse_areas),
+    FIELD(GaugeHeader, service_callback)};
+static_assert(fields_cover(HEADER_FIELDS, 0, sizeof(GaugeHeader)));
+
+constexpr RecordField ROOT_CELL_FIELDS[] = {FIELD(RootCell, root), FIELD(RootCell, end)};
+static_assert(fields_cover(ROOT_CELL_FIELDS, 0, sizeof(RootCell)));
+
+// Each element record's fields after its ElementHeader.
+constexpr RecordField STATIC_IMAGE_FIELDS[] = {HOST_WRITES(StaticImageElement, image_handle),
+                                               HOST_WRITES(StaticImageElement, host_state)};
+static_assert(fields_cover(STATIC_IMAGE_FIELDS, sizeof(ElementHeader), sizeof(StaticImageElement)));
+
+constexpr RecordField NEEDLE_FIELDS[] = {
+    BOUND_VARIABLE_FIELDS(NeedleElement, variable), FIELD(NeedleElement, variable_callback),
+    FIELD(NeedleElement, reserved_1),  FIELD(NeedleElement, aux_point),   FIELD(NeedleElement, table),
+    FIELD(NeedleElement, table_count), FIELD(NeedleElement, aux_setting), HOST_WRITES(NeedleElement, host_state)};
+static_assert(fields_cover(NEEDLE_FIELDS, sizeof(ElementHeader), sizeof(NeedleElement)));
+
 size_t record_size(uint32_t kind) {
   switch (kind) {
     case KIND_STATIC_IMAGE: return sizeof(v610::StaticImageElement);
@@ -17,8 +45,9 @@ size_t record_size(uint32_t kind) {
   return 0;  // sliders and icons are version 800's alone
 }
 
-void read_needle(const RecordCheck& check, v610::NeedleElement* n, const std::string& where, Element& out) {
+void read_needle(RecordCheck& check, v610::NeedleElement* n, const std::string& where, Element& out) {
   std::string record = out.kind->record;
+  check.record(n, out.kind->record, NEEDLE_FIELDS, "element " + where);
   check.needle_table(n->table, n->table_count, record, where);
   check.callback(reinterpret_cast<const void*>(n->variable_callback), record + ".variable_callback", where);
   out.variables = {&n->variable, nullptr};
@@ -28,9 +57,10 @@ void read_needle(const RecordCheck& check, v610::NeedleElement* n, const std::st
   out.table = {n->table, n->table_count};
 }
 
-void read_element(const RecordCheck& check, ElementHeader* e, const std::string& where, Element& out) {
+void read_element(RecordCheck& check, ElementHeader* e, const std::string& where, Element& out) {
   switch (e->kind) {
     case KIND_STATIC_IMAGE:
+      check.record(e, out.kind->record, STATIC_IMAGE_FIELDS, "element " + where);
       out.image_handle = &reinterpret_cast<v610::StaticImageElement*>(e)->image_handle;
       break;
     case KIND_NEEDLE: read_needle(check, reinterpret_cast<v610::NeedleElement*>(e), where, out); break;
@@ -54,8 +84,10 @@ uint16_t picture_language(const RecordCheck& check, const ElementHeader* root) {
 // gauge hands its list over at install and gets no service ids.
 void load(RecordCheck& check, void* header, LoadedGauge& gauge) {
   auto* h = static_cast<v610::GaugeHeader*>(header);
+  check.record(h, "GaugeHeader", HEADER_FIELDS, "");
   check.name(h->name);
   check.pointer(h->root_cell, sizeof *h->root_cell, "GaugeHeader.root_cell");
+  check.record(h->root_cell, "RootCell", ROOT_CELL_FIELDS, "");
   gauge.name = h->name;
   gauge.size_x = h->size_x;
   gauge.size_y = h->size_y;

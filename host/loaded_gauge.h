@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "records/shared.h"
@@ -48,6 +49,21 @@ struct Element {
   uint32_t* image_handle = nullptr;          // a static image's word the host sets during elements_install
 };
 
+// A run of bytes of the module (by offset from its base) and the record field they belong to.
+struct ByteRange {
+  uint32_t offset = 0;
+  uint32_t size = 0;
+  std::string field;    // "ElementHeader.children", "NeedleElement.variable.value"
+  std::string context;  // where the record was met: "element root.0", "mouse area 3", or ""
+};
+
+// What the record checks saw: the bytes our host reads as record data, and those it writes at
+// run time. Records the gauge hands over later are checked against them.
+struct RecordBytes {
+  std::vector<ByteRange> reads;
+  std::vector<ByteRange> writes;
+};
+
 struct LoadedGauge {
   const InterfaceVersion* interface_version = nullptr;
   void* header = nullptr;  // the gauge header, in its interface's layout
@@ -63,6 +79,7 @@ struct LoadedGauge {
   MouseArea* mouse_areas = nullptr;
   uint16_t picture_language = LANGUAGE_EN_US;  // the resource language of the gauge's pictures
   std::vector<Element> elements;               // depth first, root first, children in list order
+  RecordBytes record_bytes;                    // every record's bytes, as the checks saw them
 
   ElementHeader* root() const { return elements.empty() ? nullptr : elements[0].record; }
   // The element whose record this is; nullptr for a record that is no element of the gauge.

@@ -1,11 +1,17 @@
-// Loading a plug-in through the Windows loader, and reading its bitmap and version resources.
+// Checking a plug-in file's bytes and loading it through the Windows loader, and reading its
+// bitmap and version resources.
 #include "plugin.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 
 #include "basics.h"
-#include "check.h"
 #include "fpu.h"
+#include "gauge_fault.h"
+#include "guard.h"
 #include "module.h"
 
 namespace host {
@@ -13,6 +19,10 @@ namespace host {
 namespace {
 
 [[noreturn]] void fail(const std::string& message) { throw LoadError(message); }
+
+// How a fault inside the loader's call of the DLL entry is named.
+constexpr const char* ENTRY_AT_LOAD = "DLL entry (process attach)";
+constexpr const char* ENTRY_AT_UNLOAD = "DLL entry (process detach)";
 
 std::string system_message(DWORD code) {
   char text[256] = {};
@@ -25,48 +35,144 @@ std::string system_message(DWORD code) {
   return s;
 }
 
-HMODULE load_library(const std::string& path) {
-  std::string file = windows_path(path);
+std::vector<uint8_t> read_file(const std::string& file) {
   DWORD attributes = GetFileAttributesA(file.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) fail("cannot open the file: " + system_message(GetLastError()));
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) fail("not a plug-in: a folder");
+  HANDLE h = CreateFileA(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) fail("cannot open the file: " + system_message(GetLastError()));
+  std::vector<uint8_t> bytes;
+  std::string error;
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(h, &size)) {
+    error = "cannot read the file: " + system_message(GetLastError());
+  } else {
+    try {
+      bytes.resize(static_cast<size_t>(size.QuadPart));
+    } catch (const std::bad_alloc&) {
+      error = "cannot read the file: its " + std::to_string(size.QuadPart) + " bytes do not fit in memory";
+    } catch (const std::length_error&) {
+      error = "cannot read the file: its " + std::to_string(size.QuadPart) + " bytes do not fit in memory";
+    }
+  }
+  for (size_t done = 0; error.empty() && done < bytes.size();) {
+    DWORD got = 0;
+    DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 24));
+    if (!ReadFile(h, bytes.data() + done, want, &got, nullptr))
+      error = "cannot read the file: " + system_message(GetLastError());
+    else if (got == 0)
+      bytes.resize(done);  // shorter than it was a moment ago: take what is there
+    done += got;
+  }
+  CloseHandle(h);
+  if (!error.empty()) fail(error);
+  return bytes;
+}
+
+// Whether the image mapped at `base` is the one the file's checked bytes describe: the loader
+// maps the headers verbatim but for ImageBase, which it sets to where it put the image.
+bool maps_file(const uint8_t* base, const std::vector<uint8_t>& bytes, const PluginFile& file) {
+  size_t headers = file.size_of_headers;
+  uint32_t lfanew;
+  std::memcpy(&lfanew, bytes.data() + 0x3C, sizeof lfanew);
+  size_t image_base_at = size_t(lfanew) + 4 + 20 + 28;  // PE signature, file header, optional header word 7
+  MEMORY_BASIC_INFORMATION info;
+  if (VirtualQuery(base, &info, sizeof info) == 0 || info.Type != MEM_IMAGE || info.RegionSize < headers) return false;
+  if (std::memcmp(base, bytes.data(), image_base_at) != 0) return false;
+  return std::memcmp(base + image_base_at + 4, bytes.data() + image_base_at + 4, headers - image_base_at - 4) == 0;
+}
+
+// Where a fault at `address` lies: in the plug-in's image when the memory there maps our file,
+// for the report's "+offset"; else base and size 0, and the address is shown as it is.
+void fault_module(uint32_t address, const std::vector<uint8_t>& bytes, const PluginFile& file, uint32_t* base,
+                  uint32_t* size) {
+  *base = 0;
+  *size = 0;
+  MEMORY_BASIC_INFORMATION info;
+  if (VirtualQuery(reinterpret_cast<const void*>(static_cast<uintptr_t>(address)), &info, sizeof info) == 0) return;
+  if (info.Type != MEM_IMAGE || !maps_file(static_cast<const uint8_t*>(info.AllocationBase), bytes, file)) return;
+  *base = word(info.AllocationBase);
+  *size = file.size_of_image;
+}
+
+// LoadLibrary, in a guarded call: the loader runs the plug-in's DLL entry.
+HMODULE load_library(const std::string& file, const std::vector<uint8_t>& bytes, const PluginFile& checked) {
   UINT old_mode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-  HMODULE module;
+  guard::Outcome out;
   DWORD error;
   {
-    PluginFpu fpu;  // the loader calls the plug-in's DLL entry
-    module = LoadLibraryA(file.c_str());
+    PluginFpu fpu;
+    const uint32_t arguments[] = {word(file.c_str())};
+    out = guard::call_words(reinterpret_cast<const void*>(&LoadLibraryA), arguments, guard::Returns::word);
     error = GetLastError();
   }
   SetErrorMode(old_mode);
+  if (!out.ok()) {
+    // The loader's lock may still be held and its lists half done: nothing more is asked of it.
+    uint32_t base, size;
+    fault_module(out.fault.address, bytes, checked, &base, &size);
+    throw GaugeFault(guard::describe(ENTRY_AT_LOAD, base, size, out.fault), guard::exit_status(out.fault));
+  }
+  auto module = reinterpret_cast<HMODULE>(static_cast<uintptr_t>(out.word));
   if (module == nullptr) fail("not a plug-in: the file is no loadable DLL (" + system_message(error) + ")");
   return module;
+}
+
+// FreeLibrary, in a guarded call: the loader runs the plug-in's DLL entry again.
+guard::Outcome free_library(HMODULE module) {
+  PluginFpu fpu;
+  const uint32_t arguments[] = {word(module)};
+  return guard::call_words(reinterpret_cast<const void*>(&FreeLibrary), arguments, guard::Returns::word);
+}
+
+// The exported record of that name, where the file's export directory puts it.
+void* exported(HMODULE module, const PluginFile& file, const char* name) {
+  for (const FileExport& e : file.exports)
+    if (e.name == name) return reinterpret_cast<uint8_t*>(module) + e.rva;
+  fail(std::string("not a plug-in: no exported ") + name + " record");
 }
 
 }  // namespace
 
 Plugin::Plugin(const std::string& path) : path_(path) {
-  module_ = load_library(path);
+  std::string file = windows_path(path);
+  std::vector<uint8_t> bytes = read_file(file);
+  FileCheck checked = check_plugin_file(bytes);
+  if (!checked.ok()) fail(checked.error);
+  file_ = std::move(checked.file);
+  module_ = load_library(file, bytes, file_);
   try {
-    const IMAGE_NT_HEADERS32* nt = nt_headers(module_);
-    if (nt->FileHeader.Machine != IMAGE_FILE_MACHINE_I386 || !(nt->FileHeader.Characteristics & IMAGE_FILE_DLL))
-      fail("not a plug-in: the file is no 32-bit DLL");
-    import_table_ = reinterpret_cast<ImportTable*>(GetProcAddress(module_, "ImportTable"));
-    if (import_table_ == nullptr) fail("not a plug-in: no exported ImportTable record");
-    linkage_ = reinterpret_cast<Linkage*>(GetProcAddress(module_, "Linkage"));
-    if (linkage_ == nullptr) fail("not a plug-in: no exported Linkage record");
-    gauge_ = check_records(module_, import_table_, linkage_);
+    if (!maps_file(reinterpret_cast<const uint8_t*>(module_), bytes, file_))
+      fail("not a plug-in: the loader mapped other headers than the file's (did the file change while it was loaded?)");
+    import_table_ = static_cast<ImportTable*>(exported(module_, file_, "ImportTable"));
+    linkage_ = static_cast<Linkage*>(exported(module_, file_, "Linkage"));
+    gauge_ = check_records(module_, file_, import_table_, linkage_);
   } catch (...) {
-    PluginFpu fpu;
-    FreeLibrary(module_);
+    guard::Outcome out = free_library(module_);
+    if (!out.ok()) {
+      // Left loaded: unloading it again would run its DLL entry again.
+      throw GaugeFault(guard::describe(ENTRY_AT_UNLOAD, word(module_), file_.size_of_image, out.fault),
+                       guard::exit_status(out.fault));
+    }
     module_ = nullptr;
     throw;
   }
 }
 
 Plugin::~Plugin() {
-  PluginFpu fpu;  // the loader calls the plug-in's DLL entry
-  if (module_ != nullptr) FreeLibrary(module_);
+  if (module_ == nullptr) return;
+  guard::Outcome out = free_library(module_);
+  if (out.ok()) return;
+  // A destructor throws nothing: the process ends here, as gauge_host ends it after a gauge
+  // fault, what was printed so far kept and one line naming the fault.
+  std::fflush(stdout);
+  std::string line = guard::describe(ENTRY_AT_UNLOAD, word(module_), file_.size_of_image, out.fault);
+  std::fprintf(stderr, "gauge_host: %s: %s\n", path_.c_str(), line.c_str());
+  std::fflush(stderr);
+  TerminateProcess(GetCurrentProcess(), static_cast<UINT>(guard::exit_status(out.fault)));
+  for (;;) {
+  }
 }
 
 v800::GaugeHeader* Plugin::header() const {
@@ -130,9 +236,20 @@ Bitmap Plugin::bitmap(uint32_t id, uint16_t language) const {
   HRSRC resource = search.found ? FindResourceExA(module_, RT_BITMAP, MAKEINTRESOURCEA(id), language) : nullptr;
   if (resource == nullptr) fail(what + ": no such bitmap resource");
   HGLOBAL loaded = LoadResource(module_, resource);
-  const auto* data = static_cast<const uint8_t*>(loaded ? LockResource(loaded) : nullptr);
+  if (loaded == nullptr) fail(what + ": the resource cannot be read");
+  const auto* data = static_cast<const uint8_t*>(LockResource(loaded));
   if (data == nullptr) fail(what + ": the resource cannot be read");
-  return decode_bitmap(data, SizeofResource(module_, resource), id, language);
+  DWORD size = SizeofResource(module_, resource);
+  if (!resource_in_section(data, size)) fail(what + ": its " + std::to_string(size) + " bytes lie outside its section");
+  // "bitmap 0x1100: biWidth: ..." names the field; the error names the language too.
+  std::string damaged = check_bitmap(id, data, size);
+  if (!damaged.empty()) fail(what + damaged.substr(damaged.find(": ")));
+  return decode_bitmap(data, size, id, language);
+}
+
+bool Plugin::resource_in_section(const void* data, size_t size) const {
+  return contains(data, size) && file_.lies_in_section(word(data) - word(module_), static_cast<uint32_t>(size),
+                                                       ACCESS_READ);
 }
 
 std::vector<std::pair<uint32_t, uint16_t>> Plugin::bitmap_resources() const {
@@ -184,10 +301,13 @@ std::vector<VersionResource> Plugin::version_resources() const {
     HRSRC resource = FindResourceExA(module_, RT_VERSION, MAKEINTRESOURCEA(id), language);
     HGLOBAL loaded = resource ? LoadResource(module_, resource) : nullptr;
     const auto* data = static_cast<const uint8_t*>(loaded ? LockResource(loaded) : nullptr);
+    DWORD size = data ? SizeofResource(module_, resource) : 0;
     if (data == nullptr)
       v.error = "the resource cannot be read";
+    else if (!resource_in_section(data, size))
+      v.error = "its " + std::to_string(size) + " bytes lie outside its section";
     else
-      read_fixed_info(data, SizeofResource(module_, resource), v);
+      read_fixed_info(data, size, v);
     out.push_back(v);
   }
   return out;

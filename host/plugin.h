@@ -1,5 +1,5 @@
-// A plug-in file loaded through the Windows loader, its records checked before any of its code
-// runs, and its bitmap and version resources.
+// A plug-in file checked byte by byte, then loaded through the Windows loader, its records
+// checked before any of its code but its DLL entry runs, and its bitmap and version resources.
 #pragma once
 
 #include <windows.h>
@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "bitmap.h"
+#include "check.h"
+#include "file_check.h"
 #include "load_error.h"
 #include "loaded_gauge.h"
 #include "records/v610.h"
@@ -29,15 +31,22 @@ struct VersionResource {
 
 class Plugin {
  public:
-  // Loads the file and checks every record through the loader path of the interface version
-  // that its Linkage names. Throws LoadError, the file unloaded again.
+  // Reads the file and checks its bytes (check_plugin_file), loads it, and checks every record
+  // through the loader path of the interface version that its Linkage names. Throws LoadError,
+  // the file unloaded again. The loader runs the plug-in's DLL entry, in a guarded call: a
+  // fault there throws GaugeFault, and the module then stays as it is (the loader's lock may
+  // still be held), for the process to end.
   explicit Plugin(const std::string& path);
+  // Unloads the plug-in, its DLL entry running in a guarded call. A fault there is reported
+  // on stderr as gauge_host reports a GaugeFault, and ends the process with its status at once.
   ~Plugin();
   Plugin(const Plugin&) = delete;
   Plugin& operator=(const Plugin&) = delete;
 
   const std::string& path() const { return path_; }
   HMODULE module() const { return module_; }
+  // The file as its byte checks described it: sections and their access, exports, resources.
+  const PluginFile& file() const { return file_; }
   ImportTable* import_table() const { return import_table_; }
   Linkage* linkage() const { return linkage_; }
   // The checked gauge as our host reads it.
@@ -67,8 +76,17 @@ class Plugin {
   // Whether [address, address + bytes) lies inside the loaded module image.
   bool contains(const void* address, size_t bytes) const;
 
+  // The record checks for records the gauge hands our host at run time (a version-610 area
+  // list, a free-standing variable record): they know what the gauge's own records read and
+  // write. End them with RecordCheck::no_overlaps().
+  RecordCheck record_check() const { return RecordCheck(module_, file_, gauge_.record_bytes); }
+
  private:
+  // Whether a resource's data, as the loader finds them, lie in a readable section.
+  bool resource_in_section(const void* data, size_t size) const;
+
   std::string path_;
+  PluginFile file_;
   HMODULE module_ = nullptr;
   ImportTable* import_table_ = nullptr;
   Linkage* linkage_ = nullptr;

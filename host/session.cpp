@@ -84,16 +84,32 @@ struct Entries {
     session().append_key_event(id, value);
     return trace("fire_key_event", {id, static_cast<uint32_t>(value)});
   }
-  // The trace names the record's variable when the record lies inside the plug-in.
+  // The trace names the record's variable when the record passes the checks.
   static uint32_t GAUGE_CALL bind_variable(BoundVariable* variable) {
     std::optional<uint32_t> id;
-    if (session().plugin_.contains(variable, sizeof *variable)) id = variable->id;
+    if (variable_record_ok("bind_variable", variable)) id = variable->id;
     return trace("bind_variable", {word(variable)}, {}, id);
   }
+  // A record that fails the checks is not written.
   static uint32_t GAUGE_CALL refresh_variable(BoundVariable* variable) {
+    if (!variable_record_ok("refresh_variable", variable)) return trace("refresh_variable", {word(variable)});
     VariableWrite write{variable->id, session().variable(variable->id)};
     variable->value = write.value;
     return trace("refresh_variable", {word(variable)}, write);
+  }
+  // Whether a free-standing variable record handed to `entry` lies in the plug-in, its id
+  // readable and its value writable where no record of the gauge lies; records the fault when not.
+  static bool variable_record_ok(const char* entry, const BoundVariable* variable) {
+    Host& h = session();
+    try {
+      RecordCheck check = h.plugin_.record_check();
+      check.variable_record(variable);
+      check.no_overlaps();
+      return true;
+    } catch (const std::exception& e) {
+      h.record_entry_error(std::string(entry) + ": " + e.what());
+      return false;
+    }
   }
 };
 
@@ -263,7 +279,9 @@ bool Host::check_area_list(const char* entry, const MouseArea* areas, const void
     if (gauge != gauge_.header)
       throw LoadError("GaugeHeader argument " + hex(word(gauge)) + ", expected the gauge's header " +
                       hex(word(gauge_.header)));
-    RecordCheck(plugin_.module()).mouse_list(areas, "MouseArea list");
+    RecordCheck check = plugin_.record_check();
+    check.mouse_list(areas, "MouseArea list");
+    check.no_overlaps();
     return true;
   } catch (const std::exception& e) {
     record_entry_error(std::string(entry) + ": " + e.what());

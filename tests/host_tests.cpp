@@ -40,8 +40,9 @@ std::string load_error(const std::string& path) {
 // ---------------------------------------------------------------- loading
 
 struct Refusal {
-  const char* file;    // under the plug-in folder, without .gau
-  const char* message; // what the error must say
+  const char* file;       // under the plug-in folder, without .gau
+  const char* message;    // what the error must say
+  const char* then = "";  // and after it (past an offset into the module)
 };
 const Refusal REFUSALS[] = {
     {"test_no_exports", "not a plug-in: no exported ImportTable record"},
@@ -66,13 +67,27 @@ const Refusal REFUSALS[] = {
     {"test_broken_610_root_kind", "ElementHeader.kind: 1 on the root element, expected 0"},
     {"test_broken_610_slider", "ElementHeader.kind: 3 (slider) is no element kind of version 610 (element root.0)"},
     {"test_broken_610_callback", "NeedleElement.variable_callback: 0, expected a callback (element root.0)"},
+    // Records where the host cannot write, or run, what it must; a record on a word the host
+    // writes; a DLL entry that refuses the load.
+    {"test_load_read_only", "StaticImageElement.image_handle: +0x",
+     " lies in section .rdata, which is not writable (element root)"},
+    {"test_load_code_in_data", "GaugeHeader.update: +0x", " lies in section .data, which is not executable"},
+    {"test_load_overlap", "ElementHeader.children: +0x",
+     " overlaps NeedleElement.variable.value of element root.0, which the host writes (element root.0)"},
+    {"test_load_entry_fails", "not a plug-in: the file is no loadable DLL (DLL initialization failed)"},
 };
 
 TEST(Loading, BrokenRecordsAreRefusedWithOneLineNamingRecordAndField) {
   for (const Refusal& r : REFUSALS) {
     SCOPED_TRACE(r.file);
     std::string message = load_error(test_plugin_path(r.file));
-    EXPECT_NE(message.find(r.message), std::string::npos) << message;
+    size_t at = message.find(r.message);
+    EXPECT_NE(at, std::string::npos) << message;
+    if (at != std::string::npos) {
+      size_t then = message.find(r.then, at + std::strlen(r.message));
+      EXPECT_NE(then, std::string::npos) << message;
+      EXPECT_TRUE(*r.then == 0 || then + std::strlen(r.then) == message.size()) << message;
+    }
     EXPECT_EQ(message.find('\n'), std::string::npos);
     EXPECT_EQ(GetModuleHandleA((std::string(r.file) + ".gau").c_str()), nullptr) << "a refused plug-in is unloaded";
   }
@@ -81,7 +96,8 @@ TEST(Loading, BrokenRecordsAreRefusedWithOneLineNamingRecordAndField) {
 TEST(Loading, FilesThatAreNoDllAreRefused) {
   std::string text = temp_dir() + "gauge_host_text_test.gau";
   std::ofstream(text) << "this is no plug-in\n";
-  EXPECT_NE(load_error(text).find("not a plug-in: the file is no loadable DLL"), std::string::npos) << load_error(text);
+  EXPECT_NE(load_error(text).find("not a plug-in: 20 bytes, too short for a DOS header"), std::string::npos)
+      << load_error(text);
   DeleteFileA(text.c_str());
   EXPECT_NE(load_error(test_plugin_path("no_such_plugin")).find("cannot open the file"), std::string::npos);
 }
@@ -124,7 +140,9 @@ TEST(Bitmaps, MissingOrShortBitmapsFailNamingTheBitmap) {
     }
     return std::string("(read)");
   };
-  EXPECT_NE(message(0x2001, 1033).find("bitmap 0x2001 (language 1033): needs"), std::string::npos);
+  EXPECT_EQ(message(0x2001, 1033),
+            "bitmap 0x2001 (language 1033): rows: 40 header + 0 palette + 100 rows x 300 bytes = 30040 bytes, "
+            "the resource holds 48");
   EXPECT_NE(message(0x1500, 1033).find("bitmap 0x1500 (language 1033): no such bitmap"), std::string::npos);
   EXPECT_NE(message(0x100, 1031).find("bitmap 0x100 (language 1031): no such bitmap"), std::string::npos);
 }
@@ -338,7 +356,7 @@ TEST(Session, EachEntryOfTheTableSitsAtItsOffsetAndNamesItsTrace) {
   Plugin plugin(test_plugin_path("test_frame"));
   Host h(plugin);
   const auto* words = reinterpret_cast<const uint32_t*>(plugin.import_table()->services);
-  BoundVariable scratch{};  // every argument points here: refresh_variable writes into it
+  BoundVariable scratch{};  // every argument points here; the entries refuse it, as no record of the plug-in
   const uint32_t a = host::word(&scratch);
   ASSERT_EQ(host::host_entries().size(), 13u);
   for (const host::HostEntry& e : host::host_entries()) {
@@ -377,28 +395,81 @@ TEST(Session, EachEntryOfTheTableSitsAtItsOffsetAndNamesItsTrace) {
 // refresh_variable writes the store's value into the record it is given, at every call, even a
 // record that never went through bind_variable, and the trace keeps what it wrote.
 TEST(Session, RefreshVariableWritesTheStoredValueAndTracesIt) {
-  Plugin plugin(test_plugin_path("test_frame"));
+  Plugin plugin(test_plugin_path("test_refresh"));
   Host h(plugin);
+  ASSERT_TRUE(h.service(6));
+  ASSERT_EQ(h.trace().size(), 1u);
+  auto* v = reinterpret_cast<BoundVariable*>(h.trace()[0].arguments[0]);  // the plug-in's own record
+  ASSERT_TRUE(plugin.contains(v, sizeof *v));
   HostServices* table = plugin.import_table()->services;
-  BoundVariable v{};
-  v.id = 328;
-  v.value = 99.0;
-  table->refresh_variable(&v);
-  EXPECT_EQ(host::bits(v.value), host::bits(0.0)) << "a variable never set reads 0.0";
+  v->value = 99.0;
+  table->refresh_variable(v);
+  EXPECT_EQ(host::bits(v->value), host::bits(0.0)) << "a variable never set reads 0.0";
   for (double value : {0.5, -0.0, NaN, INF}) {
     h.set_variable(328, value);
     h.clear_trace();
-    table->refresh_variable(&v);
-    EXPECT_EQ(host::bits(v.value), host::bits(value));
+    table->refresh_variable(v);
+    EXPECT_EQ(host::bits(v->value), host::bits(value));
     ASSERT_EQ(h.trace().size(), 1u);
     const host::TraceEntry& t = h.trace()[0];
-    EXPECT_EQ(t.arguments, (std::vector<uint32_t>{host::word(&v)}));
+    EXPECT_EQ(t.arguments, (std::vector<uint32_t>{host::word(v)}));
     ASSERT_TRUE(t.wrote.has_value());
     EXPECT_EQ(t.wrote->variable, 328u);
     EXPECT_EQ(host::bits(t.wrote->value), host::bits(value));
   }
-  table->bind_variable(&v);
+  table->bind_variable(v);
   EXPECT_FALSE(h.trace().back().wrote.has_value()) << "only refresh_variable writes";
+  EXPECT_EQ(h.trace().back().bound, 328u);
+  EXPECT_NO_THROW(h.call(Phase::query)) << "no fault was recorded";
+}
+
+// A free-standing record handed to bind_variable or refresh_variable must lie in the plug-in,
+// its value in a writable section and on no record of the gauge; else nothing is written, the
+// trace names no variable, and the fault ends the plug-in's call.
+TEST(Session, VariableRecordsOutsideTheirPlaceAreRefusedUnwritten) {
+  Plugin plugin(test_plugin_path("test_refresh"));
+  Host h(plugin);
+  HostServices* table = plugin.import_table()->services;
+  auto* base = reinterpret_cast<uint8_t*>(plugin.module());
+  BoundVariable outside{};
+  outside.id = 328;
+  outside.value = 99.0;
+  auto* code = reinterpret_cast<BoundVariable*>(base + plugin.file().entry_point);
+  // A record 12 bytes before the root's child list: its value lies on the list and the failures.
+  auto* on_tree = reinterpret_cast<BoundVariable*>(reinterpret_cast<uint8_t*>(plugin.root()) + 40 - 12);
+  struct {
+    BoundVariable* record;
+    std::string message;
+  } cases[] = {
+      {&outside, "BoundVariable: " + host::hex(host::word(&outside)) + " points outside the module"},
+      {code, "BoundVariable.value: +" + host::hex(plugin.file().entry_point + 12) +
+                 " lies in section .text, which is not writable"},
+      {on_tree, "BoundVariable.value: +" + host::hex(host::word(plugin.root()) + 40 - host::word(base)) +
+                    " overlaps ElementHeader.children of element root, which the host reads"},
+  };
+  h.set_variable(328, 5.0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::vector<uint8_t> before(sizeof(BoundVariable));
+    std::memcpy(before.data(), c.record, before.size());
+    for (const char* entry : {"refresh_variable", "bind_variable"}) {
+      h.clear_trace();
+      if (entry[0] == 'r')
+        table->refresh_variable(c.record);
+      else
+        table->bind_variable(c.record);
+      ASSERT_EQ(h.trace().size(), 1u);
+      EXPECT_FALSE(h.trace()[0].wrote.has_value());
+      EXPECT_FALSE(h.trace()[0].bound.has_value());
+      EXPECT_EQ(std::memcmp(before.data(), c.record, before.size()), 0) << "the record is not written";
+      try {
+        h.call(Phase::query);
+        ADD_FAILURE() << entry << ": no fault raised";
+      } catch (const LoadError& e) {
+        EXPECT_EQ(std::string(e.what()), std::string(entry) + ": " + c.message);
+      }
+    }
+  }
 }
 
 // ---------------------------------------------------------------- gauge_host
@@ -440,6 +511,37 @@ TEST(Program, ShowsTheValueRefreshVariableWroteAtTheServiceThatCallsIt) {
   EXPECT_NE(r.text.find(want), std::string::npos) << r.text;
 }
 
+// The loader runs the plug-in's DLL entry at load and at unload. A fault there ends gauge_host
+// at once with status 4 and one last line naming the fault and when it happened, after all that
+// was printed before it; the plug-in is not unloaded again.
+TEST(Program, AFaultInTheDllEntryEndsTheRunNamingItsPhase) {
+  const struct {
+    const char* plugin;
+    const char* arguments;
+    const char* phase;
+    const char* printed;  // the output before the fault's line ends with this
+  } cases[] = {
+      {"test_load_entry_fault_attach", "describe", "process attach", ""},
+      {"test_load_entry_fault_detach", "describe", "process detach", "version resources: none\n"},
+      {"test_load_entry_fault_detach", "run", "process detach", "phase kill -> 0x0\nunload\n"},
+  };
+  for (const auto& c : cases) {
+    std::string path = test_plugin_path(c.plugin);
+    std::string arguments = std::string(c.arguments) + " " + ::quoted(path) + (c.arguments[0] == 'r' ? " --phase all" : "");
+    SCOPED_TRACE(arguments);
+    Output o = gauge_host(arguments);
+    EXPECT_EQ(o.status, 4) << o.text;
+    std::string head = "gauge_host: " + host::windows_path(path) + ": gauge fault: DLL entry (" + c.phase + ") at +0x";
+    size_t at = o.text.find(head);
+    ASSERT_NE(at, std::string::npos) << o.text;
+    size_t printed = std::strlen(c.printed);
+    EXPECT_TRUE(at >= printed && o.text.compare(at - printed, printed, c.printed) == 0) << o.text;
+    std::string tail = ": access violation writing 0x00000060\n";
+    EXPECT_EQ(o.text.find('\n', at), o.text.size() - 1) << "the fault's line is the last";
+    EXPECT_EQ(o.text.compare(o.text.size() - tail.size(), tail.size(), tail), 0) << o.text;
+  }
+}
+
 TEST(Program, ExitStatusTellsBadUsageFromBadPlugins) {
   struct {
     std::string arguments;
@@ -453,8 +555,20 @@ TEST(Program, ExitStatusTellsBadUsageFromBadPlugins) {
       {"paint x.gau", 2, "gauge_host: unknown command"},
       {"run " + quoted(test_plugin_path("test_frame")) + " --phase bogus", 2, "gauge_host: --phase bogus: no such phase"},
       {"run " + quoted(test_plugin_path("test_frame")) + " --click 1", 2, "gauge_host: --click 1: expected X,Y"},
+      // A value beyond a double's range is refused; infinity and NaN are taken when asked for.
+      {"run " + quoted(test_plugin_path("test_frame")) + " --set 1=1e999", 2,
+       "gauge_host: --set 1=1e999: 1e999 overflows a 64-bit float (inf, -inf and nan are taken as such)"},
+      {"run " + quoted(test_plugin_path("test_frame")) + " --set 1=-1e999", 2, "--set 1=-1e999: -1e999 overflows"},
+      {"run " + quoted(test_plugin_path("test_frame")) + " --set 1=inf --set 2=-INF --set 3=nan --set 4=1e-999", 0,
+       "set variable 1 = inf\nset variable 2 = -inf\nset variable 3 = nan\nset variable 4 = 0\n"},
+      {"run " + quoted(test_plugin_path("test_frame")) + " --set -1=5", 2,
+       "gauge_host: --set -1=5: variable id -1 is negative, expected 0 to 4294967295"},
+      {"run " + quoted(test_plugin_path("test_frame")) + " --set 4294967296=5", 2, "--set 4294967296=5: expected ID=VALUE"},
       {"describe " + quoted(test_plugin_path("test_broken_kind")), 1, "gauge_host: "},
       {"run " + quoted(test_plugin_path("no_such_plugin")), 1, "cannot open the file"},
+      // A damaged picture header is refused when the picture is drawn.
+      {"run " + quoted(test_plugin_path("test_load_bitmap")) + " --render " + quoted(temp_dir() + "no_picture.png"), 1,
+       "test_load_bitmap.gau: bitmap 0x100 (language 1033): biWidth: 5000, expected 1 to 4096"},
       // A gauge that calls a word of the table that names no entry ends the process.
       {"run " + quoted(test_plugin_path("test_broken_calls_reserved")) + " --phase query", 3,
        "unexpected host entry at 0x78 (called from GaugeHeader.query (during query))"},

@@ -1005,6 +1005,8 @@ TEST(OlderHost, AFaultyAreaListIsReportedOnceTheRoutineReturnsAndNotTaken) {
       {1, "mouse_areas_add: MouseArea.kind: 7 is no known area kind (mouse area 1)"},
       {2, "mouse_areas_add: MouseArea list: 0x10 points outside the module"},
       {3, "mouse_areas_add: GaugeHeader argument 0x0, expected the gauge's header"},
+      // Checked against the gauge's records: the host writes the words the list lies on.
+      {4, " overlaps StaticImageElement.host_state of element root, which the host writes (mouse area 0)"},
   };
   for (const auto& f : faults) {
     SCOPED_TRACE(f.message);

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 
@@ -34,7 +35,11 @@ bool parse_int(const std::string& text, int* out) {
   return true;
 }
 
-bool parse_double(const std::string& text, double* out) {
+// A 64-bit float as strtod reads it, or nan, inf and -inf (any case, with or without a sign or
+// "inity"), taken as such on purpose. A number beyond the range of a double sets `overflow`
+// rather than reading as infinity.
+bool parse_double(const std::string& text, double* out, bool* overflow) {
+  *overflow = false;
   std::string lower;
   for (char c : text) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (lower == "nan" || lower == "+nan" || lower == "-nan") {
@@ -51,8 +56,11 @@ bool parse_double(const std::string& text, double* out) {
   }
   if (text.empty()) return false;
   char* end = nullptr;
+  errno = 0;
   *out = std::strtod(text.c_str(), &end);
-  return *end == 0;
+  if (*end != 0) return false;
+  *overflow = errno == ERANGE && std::isinf(*out);
+  return !*overflow;
 }
 
 bool parse_point(const std::string& text, std::pair<int, int>* out) {
@@ -62,10 +70,18 @@ bool parse_point(const std::string& text, std::pair<int, int>* out) {
 }
 
 // Each option's parser reads the option's value into the action.
+// A variable id is a number from 0 up: unlike the other words, it takes no sign.
 void parse_set(const std::string& v, Action& a) {
   size_t eq = v.find('=');
-  if (eq == std::string::npos || !parse_u32(v.substr(0, eq), &a.id) || !parse_double(v.substr(eq + 1), &a.number))
+  std::string id = v.substr(0, eq);
+  if (eq != std::string::npos && !id.empty() && id[0] == '-')
+    throw Usage{"--set " + v + ": variable id " + id + " is negative, expected 0 to 4294967295"};
+  bool overflow = false;
+  if (eq == std::string::npos || !parse_u32(id, &a.id) || !parse_double(v.substr(eq + 1), &a.number, &overflow)) {
+    if (overflow)
+      throw Usage{"--set " + v + ": " + v.substr(eq + 1) + " overflows a 64-bit float (inf, -inf and nan are taken as such)"};
     throw Usage{"--set " + v + ": expected ID=VALUE"};
+  }
   a.kind = Action::set;
 }
 

@@ -3,7 +3,8 @@
 //
 // test_older is well formed, with its picture in resource language 1031. Its install routine
 // hands the host the area list its argument picks (0: its own list; 1: a list holding a record
-// of kind 7; 2: an address outside the module; 3: its own list with no gauge header), its kill
+// of kind 7; 2: an address outside the module; 3: its own list with no gauge header; 4: a list
+// on the root image's host state, an ended list while those words are 0), its kill
 // takes its own list back, and its generate routine with argument 1 takes back a list it never
 // handed over.
 //
@@ -59,6 +60,7 @@ uint32_t GAUGE_CALL older_install(uint32_t argument) {
   if (argument == 1) list = older_odd_areas;
   if (argument == 2) list = reinterpret_cast<MouseArea*>(0x10);
   if (argument == 3) gauge = nullptr;
+  if (argument == 4) list = reinterpret_cast<MouseArea*>(reinterpret_cast<v610::StaticImageElement*>(root())->host_state);
   return services()->mouse_areas_add(list, gauge);
 }
 uint32_t GAUGE_CALL older_initialize() { return services()->elements_initialize(root()); }
