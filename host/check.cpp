@@ -123,7 +123,7 @@ LoadedGauge check_records(HMODULE module, const PluginFile& file, ImportTable* t
 // ---------------------------------------------------------------- RecordCheck
 
 RecordCheck::RecordCheck(HMODULE module, const PluginFile& file, const RecordBytes& known)
-    : module_(module), file_(file), seen_(known), known_reads_(known.reads.size()), known_writes_(known.writes.size()) {}
+    : module_(module), file_(file), known_(known) {}
 
 bool RecordCheck::contains(const void* address, size_t bytes) const {
   return module_contains(module_, address, bytes);
@@ -208,24 +208,27 @@ void RecordCheck::reads(const void* p, size_t bytes, const std::string& field, c
 }
 
 void RecordCheck::no_overlaps() const {
-  auto within = [](const ByteRange& a, const ByteRange& b) {
+  auto meet = [](const ByteRange& a, const ByteRange& b) {
     return a.offset < b.offset + uint64_t(b.size) && b.offset < a.offset + uint64_t(a.size);
   };
   auto of = [](const ByteRange& r) { return r.context.empty() ? std::string() : " of " + r.context; };
-  // Pairs of the known records passed before; each new range is met against every other.
-  for (size_t i = 0; i < seen_.reads.size(); ++i)
-    for (size_t j = 0; j < seen_.writes.size(); ++j) {
-      if (i < known_reads_ && j < known_writes_) continue;
-      const ByteRange& r = seen_.reads[i];
-      const ByteRange& w = seen_.writes[j];
-      if (!within(r, w)) continue;
-      // Named by the record handed over last: a word written at run time into a gauge record.
-      if (i < known_reads_)
+  // Named by the word read; a word written at run time into a known record, by the word written.
+  auto reads_written = [&](const ByteRange& r, const std::vector<ByteRange>& writes) {
+    for (const ByteRange& w : writes)
+      if (meet(r, w))
+        fail(r.field + ": +" + hex(r.offset) + " overlaps " + w.field + of(w) + ", which the host writes" +
+             suffix(r.context));
+  };
+  for (const ByteRange& r : seen_.reads) {
+    reads_written(r, known_.writes);
+    reads_written(r, seen_.writes);
+  }
+  // The known records passed against each other before.
+  for (const ByteRange& w : seen_.writes)
+    for (const ByteRange& r : known_.reads)
+      if (meet(r, w))
         fail(w.field + ": +" + hex(w.offset) + " overlaps " + r.field + of(r) + ", which the host reads" +
              suffix(w.context));
-      fail(r.field + ": +" + hex(r.offset) + " overlaps " + w.field + of(w) + ", which the host writes" +
-           suffix(r.context));
-    }
 }
 
 void RecordCheck::name(const char* s) {

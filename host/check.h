@@ -26,6 +26,9 @@ namespace host {
 
 class RecordCheck;
 
+// What a checker of a whole plug-in starts from.
+inline const RecordBytes NO_RECORDS{};
+
 // One field of a record layout: where it lies in the record and whether our host writes it at
 // run time (else it reads it, or it is plug-in data handed over as it stands).
 struct RecordField {
@@ -89,10 +92,11 @@ LoadedGauge check_records(HMODULE module, const PluginFile& file, ImportTable* i
 // The checks every interface version shares, reading nothing before it knows the bytes lie
 // inside the module image, in a section that grants the access. Each throws LoadError naming
 // the record and field at fault. The checker keeps the bytes it has seen read and written; a
-// checker for records the gauge hands over at run time starts from the gauge's (`known`).
+// checker for records the gauge hands over at run time meets them with the gauge's (`known`,
+// which must outlive it).
 class RecordCheck {
  public:
-  RecordCheck(HMODULE module, const PluginFile& file, const RecordBytes& known = {});
+  RecordCheck(HMODULE module, const PluginFile& file, const RecordBytes& known = NO_RECORDS);
 
   bool contains(const void* address, size_t bytes) const;
 
@@ -140,7 +144,7 @@ class RecordCheck {
   // such bitmap.
   std::vector<uint16_t> bitmap_languages(uint32_t id) const;
 
-  // The bytes seen read and written so far.
+  // The bytes this checker has seen read and written so far (not those it was given).
   const RecordBytes& seen() const { return seen_; }
 
  private:
@@ -159,9 +163,8 @@ class RecordCheck {
 
   HMODULE module_;
   const PluginFile& file_;
-  RecordBytes seen_;
-  size_t known_reads_;  // how many of seen_'s ranges it was given, already met against each other
-  size_t known_writes_;
+  const RecordBytes& known_;  // the gauge's, for records handed over at run time
+  RecordBytes seen_;          // what this checker has seen
 };
 
 }  // namespace host

@@ -21,8 +21,8 @@
 #include <functional>
 #include <iterator>
 #include <map>
-#include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
