@@ -227,11 +227,86 @@ LONG CALLBACK on_exception(EXCEPTION_POINTERS* info) {
   return EXCEPTION_CONTINUE_EXECUTION;
 }
 
+// The watchdog: the outermost guarded call's start and the thread it runs on. A call that
+// overruns CALL_TIME_LIMIT_MS while its thread runs the watched image is stopped there: the
+// thread is suspended, its context moved to the thunk's resume point as the exception handler
+// does, and resumed.
+volatile uint32_t watched_base = 0;
+volatile uint32_t watched_size = 0;
+volatile LONG call_serial = 0;          // counts outermost calls, so a stale start is never used
+volatile LONG running_serial = 0;       // the serial of the outermost call running, 0 for none
+volatile DWORD running_since = 0;       // GetTickCount() at its start
+volatile uint32_t running_routine = 0;  // the routine it called
+char watched_file[260] = "";            // the plug-in file, as gauge_host names it
+HANDLE calling_thread = nullptr;
+
+void stop_overrunning_call(LONG serial) {
+  if (SuspendThread(calling_thread) == static_cast<DWORD>(-1)) return;
+  CONTEXT context{};
+  context.ContextFlags = CONTEXT_CONTROL | CONTEXT_INTEGER;
+  CallFrame* frame = host_guard_active;
+  const uint32_t eip = GetThreadContext(calling_thread, &context) ? context.Eip : 0;
+  const uint32_t base = watched_base, size = watched_size;
+  // Only while the same call still runs, and either in the plug-in's own code, or after its
+  // fault was taken: then the thread is stuck in the system's exception dispatch (a plug-in that
+  // wrecked its stack or handler chain faults again and again there), and the fault it took is
+  // the one to report.
+  const bool in_plugin = size != 0 && eip - base < size;
+  const bool faulted = frame != nullptr && frame->fault.kind != FaultKind::none;
+  if (running_serial == serial && frame != nullptr && size != 0 && (faulted || in_plugin)) {
+    if (!faulted) {
+      frame->fault.kind = FaultKind::timeout;
+      frame->fault.address = eip;
+    }
+    context.Eip = static_cast<DWORD>(reinterpret_cast<uintptr_t>(&host_guard_resume));
+    context.Ecx = static_cast<DWORD>(reinterpret_cast<uintptr_t>(frame));
+    context.Esp = frame->esp_before;
+    context.EFlags &= ~0x500u;  // trap and direction flags
+    SetThreadContext(calling_thread, &context);
+  }
+  ResumeThread(calling_thread);
+}
+
+// A call that is still running twice its time limit after it was stopped (its thread stuck in
+// the system's exception dispatch, where a moved context does not take) ends the process from
+// here: what was printed stays, then one line naming the routine by its address, then exit
+// status 4.
+std::string where(uint32_t address, uint32_t base, uint32_t size);
+
+[[noreturn]] void end_stuck_call() {
+  char line[512];
+  std::snprintf(line, sizeof line, "gauge_host: %s: gauge fault: the routine at %s did not return within %u s\n",
+                watched_file, where(running_routine, watched_base, watched_size).c_str(),
+                static_cast<unsigned>(2 * CALL_TIME_LIMIT_MS / 1000));
+  std::fflush(stdout);
+  std::fputs(line, stderr);
+  std::fflush(stderr);
+  TerminateProcess(GetCurrentProcess(), EXIT_GAUGE_FAULT);
+  for (;;) Sleep(INFINITE);
+}
+
+DWORD WINAPI watchdog(void*) {
+  for (;;) {
+    Sleep(20);
+    const LONG serial = running_serial;
+    if (serial == 0) continue;
+    const DWORD elapsed = GetTickCount() - running_since;
+    if (elapsed >= 2 * CALL_TIME_LIMIT_MS && running_serial == serial) end_stuck_call();
+    if (elapsed >= CALL_TIME_LIMIT_MS) stop_overrunning_call(serial);
+  }
+}
+
 void install_handler() {
   static std::once_flag once;
   std::call_once(once, [] {
     if (AddVectoredExceptionHandler(1, on_exception) == nullptr)
       throw std::runtime_error("cannot install the exception handler for plug-in calls");
+    if (!DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &calling_thread,
+                         THREAD_SUSPEND_RESUME | THREAD_GET_CONTEXT | THREAD_SET_CONTEXT, FALSE, 0))
+      throw std::runtime_error("cannot watch the thread that calls plug-in code");
+    HANDLE thread = CreateThread(nullptr, 64 * 1024, watchdog, nullptr, 0, nullptr);
+    if (thread == nullptr) throw std::runtime_error("cannot start the watchdog of plug-in calls");
+    CloseHandle(thread);
   });
 }
 
@@ -299,9 +374,16 @@ Outcome call_words(const void* routine, std::span<const uint32_t> arguments, Ret
   frame.parent = host_guard_active;
   if (frame.parent != nullptr && frame.parent->thread != frame.thread)
     throw std::logic_error("a guarded plug-in call is already running on another thread");
+  const bool outermost = frame.parent == nullptr;
+  if (outermost) {
+    running_since = GetTickCount();
+    running_routine = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(routine));
+    running_serial = InterlockedIncrement(&call_serial);
+  }
   host_guard_active = &frame;
   uint32_t ended =
       host_guard_thunk(&frame, routine, arguments.data(), static_cast<uint32_t>(arguments.size()));
+  if (outermost) running_serial = 0;
   host_guard_active = frame.parent;
 
   Outcome out;
@@ -334,6 +416,13 @@ Outcome call_words(const void* routine, std::span<const uint32_t> arguments, Ret
   out.word = returns == Returns::word ? frame.eax : 0;
   out.real = returns == Returns::real ? frame.real : 0.0;
   return out;
+}
+
+void watch_code(uint32_t base, uint32_t size, const std::string& file) {
+  watched_size = 0;
+  watched_base = base;
+  watched_size = size;
+  std::snprintf(watched_file, sizeof watched_file, "%s", file.c_str());
 }
 
 namespace {
@@ -440,6 +529,7 @@ std::string fault_text(const Fault& f) {
     }
     case FaultKind::host_entry: return "unexpected host entry at " + hex(f.offset, false);
     case FaultKind::ended: return f.message;
+    case FaultKind::timeout: return "did not return within " + std::to_string(CALL_TIME_LIMIT_MS / 1000) + " s";
   }
   return "";
 }
@@ -449,6 +539,7 @@ std::string describe(const std::string& routine, uint32_t module_base, uint32_t 
     case FaultKind::none: return "";
     case FaultKind::exception:
     case FaultKind::convention:
+    case FaultKind::timeout:
       return "gauge fault: " + routine + " at " + where(f.address, module_base, module_size) + ": " + fault_text(f);
     case FaultKind::host_entry: return fault_text(f) + " (called from " + routine + ")";
     case FaultKind::ended: return f.message;
@@ -460,7 +551,8 @@ int exit_status(const Fault& f) {
   switch (f.kind) {
     case FaultKind::none: return 0;
     case FaultKind::exception:
-    case FaultKind::convention: return EXIT_GAUGE_FAULT;
+    case FaultKind::convention:
+    case FaultKind::timeout: return EXIT_GAUGE_FAULT;
     case FaultKind::host_entry: return EXIT_UNEXPECTED_ENTRY;
     case FaultKind::ended: return f.status;
   }

@@ -12,9 +12,9 @@
 //   1  a file that is no plug-in, or a plug-in whose file or records fail a check
 //   2  bad usage
 //   3  the gauge called a word of the service table that is no host entry
-//   4  a gauge fault: an exception inside plug-in code, or a routine that broke the calling
+//   4  a gauge fault: an exception inside plug-in code, a routine that broke the calling
 //      convention (popped the wrong number of argument bytes, changed a callee-saved register,
-//      left the x87 stack unbalanced)
+//      left the x87 stack unbalanced), or a call that did not return within the time limit
 //
 // Guarded calls nest: a host entry that plug-in code calls may make guarded calls of its own.
 // An exception is always charged to the innermost guarded call running on the thread, so a
@@ -47,6 +47,7 @@ enum class FaultKind : uint8_t {
   convention,  // the routine returned but broke the calling convention: popped, registers, float_values
   host_entry,  // the gauge called a trap word of a TrapBlock: offset, address
   ended,       // a host entry ended the call with end_call(): message, status
+  timeout,     // the call did not return within CALL_TIME_LIMIT_MS: address (where it was running)
 };
 
 // Callee-saved registers, as bits of Fault::registers.
@@ -71,6 +72,18 @@ struct Fault {
   int status = 0;         // ended: the exit status asked for
   char message[256] = {}; // ended: the one-line message, NUL-terminated
 };
+
+// How long one call into plug-in code may run. Every routine and callback of a gauge does a few
+// steps and returns; one that still runs after this long is stuck (a routine pointer into the
+// middle of a loop, say). A watchdog thread then stops it where it runs, provided it runs in the
+// plug-in's code (see watch_code), and the call ends with a timeout fault.
+inline constexpr uint32_t CALL_TIME_LIMIT_MS = 5000;
+// The plug-in's image, where the watchdog may stop a call that overruns: a call that is running
+// our host's own or a system library's code when its time is up is stopped only once it is back
+// in the plug-in's code, so that no lock of ours is left held. Size 0: no call is stopped. A
+// call still running at twice the limit (stuck where a stop does not take) ends the process
+// with status 4 and one line naming `file` and the routine's address.
+void watch_code(uint32_t base, uint32_t size, const std::string& file);
 
 // What the routine returns, which is what the thunk keeps of it.
 enum class Returns : uint8_t {

@@ -141,7 +141,11 @@ Plugin::Plugin(const std::string& path) : path_(path) {
   FileCheck checked = check_plugin_file(bytes);
   if (!checked.ok()) fail(checked.error);
   file_ = std::move(checked.file);
+  // The watchdog may stop a call that overruns in the plug-in's code: first where the file asks
+  // to be mapped (its DLL entry runs inside LoadLibrary), then where it was mapped.
+  guard::watch_code(file_.image_base, file_.size_of_image, path);
   module_ = load_library(file, bytes, file_);
+  guard::watch_code(word(module_), file_.size_of_image, path);
   try {
     if (!maps_file(reinterpret_cast<const uint8_t*>(module_), bytes, file_))
       fail("not a plug-in: the loader mapped other headers than the file's (did the file change while it was loaded?)");

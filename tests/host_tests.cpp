@@ -613,6 +613,11 @@ TEST(Program, AFaultOfTheGaugesCodeEndsTheRunWithTheOutputSoFarAndOneLine) {
        "service 13: failed\n"
        "gauge_host: FILE: gauge fault: GaugeHeader.service_callback (during service 13) at +0x?: illegal "
        "instruction\n"},
+      {"test_faults", "--service 14", 4,
+       "load FILE (gauge test_faults)\n"
+       "service 14: failed\n"
+       "gauge_host: FILE: gauge fault: GaugeHeader.service_callback (during service 14) at +0x?: did not return "
+       "within 5 s\n"},
       {"test_faults", "--set 1=5 --value", 4,
        "load FILE (gauge test_faults)\n"
        "set variable 1 = 5\n"

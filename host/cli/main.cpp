@@ -49,7 +49,8 @@ const char* PROGRAM_HELP =
     "  2  bad usage\n"
     "  3  the gauge called a word of the host's service table that is no entry\n"
     "  4  a gauge fault: the plug-in's own code raised an exception (an access violation,\n"
-    "     an illegal instruction, ...) or a routine broke the calling convention\n"
+    "     an illegal instruction, ...), a routine broke the calling convention, or a call\n"
+    "     into the plug-in did not return within 5 seconds\n"
     "On a fault the output so far stays and one line names it: the routine or callback by\n"
     "its record field, what the host was doing and where in the plug-in it happened.\n";
 

@@ -6,7 +6,8 @@
 //   update                           calls elements_update, then the table word at 0xA4, past
 //                                    the last entry
 //   draw                             calls the table word at 0x400
-//   service callback                 id 13: an illegal instruction; every other id does nothing
+//   service callback                 id 13: an illegal instruction; id 14: a loop that never
+//                                    returns; every other id does nothing
 //   needle 1 (variable 1)            a sound value callback: the variable's value
 //   needle 2 (variable 2)            a value callback that pops none of its 4 argument bytes
 //   mouse area 1 (0,0 10x10)         fires key event 0x20001, then pops none of its 8 bytes
@@ -68,6 +69,11 @@ uint32_t GAUGE_CALL faults_kill() { return services()->elements_kill(root()); }
 
 void GAUGE_CALL faults_service(uint32_t, uint32_t service_id, uint32_t) {
   if (service_id == 13) __builtin_trap();
+  // Service id 14 never returns: a loop the compiler keeps, in the plug-in's own code.
+  if (service_id == 14) {
+    volatile uint32_t spin = 0;
+    for (;;) spin = spin + 1;
+  }
 }
 
 double GAUGE_CALL faults_value(ElementHeader* element) {
