@@ -107,6 +107,12 @@ _host_guard_thunk:
   movl %esi, 0x08(%eax)
   movl %edi, 0x0C(%eax)
   movl %ebp, 0x10(%eax)
+  movl $64, %edi
+0:
+  pushl $host_guard_overpopped
+  decl %edi
+  jnz 0b
+  movl 0x0C(%eax), %edi
   testl %edx, %edx
   jz 2f
 1:
@@ -115,6 +121,7 @@ _host_guard_thunk:
   jnz 1b
 2:
   call *%ebx
+host_guard_returned:
   movl _host_guard_active, %ecx
   movl %esp, 0x18(%ecx)
   movl %ebx, 0x1C(%ecx)
@@ -150,6 +157,12 @@ _host_guard_thunk:
   popl %ebp
   xorl %eax, %eax
   ret
+
+# A routine that pops more than its arguments returns into the cushion of these words below our
+# own saved registers and return address, never into our frames: it goes on as a return, and
+# the convention check reports what it popped.
+host_guard_overpopped:
+  jmp host_guard_returned
 
   .globl _host_guard_resume
   .def _host_guard_resume; .scl 2; .type 32; .endef
@@ -365,6 +378,9 @@ std::string values(int32_t n) { return std::to_string(n) + (n == 1 ? " value" : 
 
 }  // namespace
 
+// The words the thunk pushes between its saved registers and the arguments (64 in its assembly).
+constexpr uint32_t CUSHION_BYTES = 64 * 4;
+
 Outcome call_words(const void* routine, std::span<const uint32_t> arguments, Returns returns) {
   install_handler();
   CallFrame frame{};
@@ -396,9 +412,9 @@ Outcome call_words(const void* routine, std::span<const uint32_t> arguments, Ret
   }
   Fault& f = out.fault;
   uint32_t expected = static_cast<uint32_t>(arguments.size() * 4);
-  // ESP after the pushes was esp_before - expected; a routine that pops n bytes leaves it at
-  // that plus n.
-  int32_t popped = static_cast<int32_t>(frame.esp_after - (frame.esp_before - expected));
+  // ESP after the pushes was esp_before - CUSHION_BYTES - expected; a routine that pops n bytes
+  // leaves it at that plus n.
+  int32_t popped = static_cast<int32_t>(frame.esp_after - (frame.esp_before - CUSHION_BYTES - expected));
   uint32_t registers = (frame.ebx_after != frame.ebx ? REG_EBX : 0) | (frame.esi_after != frame.esi ? REG_ESI : 0) |
                        (frame.edi_after != frame.edi ? REG_EDI : 0) | (frame.ebp_after != frame.ebp ? REG_EBP : 0);
   int32_t depth = float_depth(frame.fpu_status_before, frame.fpu_status_after);
