@@ -116,17 +116,6 @@ void fill_all(std::integer_sequence<int, T...>) {
   (fill<T>(chain.tables[T]), ...);
 }
 
-std::vector<std::string> built_plugins() {
-  std::vector<std::string> out;
-  WIN32_FIND_DATAA found;
-  HANDLE h = FindFirstFileA((host::windows_path(GAUGE_DIR) + "\\*.gau").c_str(), &found);
-  if (h == INVALID_HANDLE_VALUE) return out;
-  do out.push_back(std::string(found.cFileName).substr(0, std::strlen(found.cFileName) - 4));
-  while (FindNextFileA(h, &found));
-  FindClose(h);
-  return out;
-}
-
 // Every built plug-in of both interfaces, through the version-independent view: each header
 // routine, its service callback with every id the gauges know, and every handler of the area
 // list the host holds, each called once with our table and once with the chain in place. With

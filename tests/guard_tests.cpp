@@ -508,17 +508,6 @@ TEST(TrapBlockDeathTest, ATrapOutsideAGuardedCallEndsTheProcessWithStatus3) {
 
 // ---------------------------------------------------------------- the built plug-ins
 
-std::vector<std::string> built_plugins() {
-  std::vector<std::string> out;
-  WIN32_FIND_DATAA found;
-  HANDLE h = FindFirstFileA((host::windows_path(GAUGE_DIR) + "\\*.gau").c_str(), &found);
-  if (h == INVALID_HANDLE_VALUE) return out;
-  do out.push_back(std::string(found.cFileName).substr(0, std::strlen(found.cFileName) - 4));
-  while (FindNextFileA(h, &found));
-  FindClose(h);
-  return out;
-}
-
 // Every built plug-in of both interfaces through the guarded session: its load routine, the
 // seven header routines, the service callback with every id the gauges know, every value
 // callback of every element, every handler of the area list the host holds after install (each

@@ -2,13 +2,29 @@
 // program.
 #pragma once
 
+#include <windows.h>
+
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "host/basics.h"
 
 // The built plug-in <name>.gau.
 inline std::string plugin_path(const std::string& name) { return std::string(GAUGE_DIR) + "/" + name + ".gau"; }
+
+// The names of every built plug-in (the .gau files of the plug-in folder, without extension).
+inline std::vector<std::string> built_plugins() {
+  std::vector<std::string> out;
+  WIN32_FIND_DATAA found;
+  HANDLE h = FindFirstFileA((host::windows_path(GAUGE_DIR) + "\\*.gau").c_str(), &found);
+  if (h == INVALID_HANDLE_VALUE) return out;
+  do out.push_back(std::string(found.cFileName).substr(0, std::strlen(found.cFileName) - 4));
+  while (FindNextFileA(h, &found));
+  FindClose(h);
+  return out;
+}
 
 // The test-only plug-in <name>.gau.
 inline std::string test_plugin_path(const std::string& name) {
